@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Developer entry point.
+#   ./dev.sh run [SWITCHES]   install what is missing, build, start qel
+#   ./dev.sh test             install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake g++ make pkg-config libncurses-dev libvterm-dev libgtest-dev googletest tmux ncurses-term)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    shift
+    install_missing
+    build build
+    exec ./build/qel "$@"
+    ;;
+  test)
+    install_missing
+    build build
+    (cd build && ctest --output-on-failure -j "$jobs")
+    echo "== sanitizer build (address, undefined)"
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -LE e2e)
+    ;;
+  *)
+    echo "usage: ./dev.sh run [SWITCHES] | ./dev.sh test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,76 @@
+// Handlers of the key map, grouped by the file that holds each.
+// Every handler takes the state and its key-map row (key, message, tape
+// label), so one handler can serve several keys.
+#pragma once
+
+#include "engine/key_map.h"
+
+// engine/dispatch.cc
+void shift_prefix(CalculatorState& s, const KeyCommand& cmd);
+void cancel_shift(CalculatorState& s, const KeyCommand& cmd);
+
+// engine/number_entry.cc
+void enter_exponent(CalculatorState& s, const KeyCommand& cmd);
+
+// engine/two_number_ops.cc
+void equals_key(CalculatorState& s, const KeyCommand& cmd);
+void operator_key(CalculatorState& s, const KeyCommand& cmd);
+
+// engine/stack_functions.cc
+void change_sign(CalculatorState& s, const KeyCommand& cmd);
+void one_number_function(CalculatorState& s, const KeyCommand& cmd);
+void last_x_key(CalculatorState& s, const KeyCommand& cmd);
+void pi_key(CalculatorState& s, const KeyCommand& cmd);
+void roll_down(CalculatorState& s, const KeyCommand& cmd);
+void roll_up(CalculatorState& s, const KeyCommand& cmd);
+void exchange_xy(CalculatorState& s, const KeyCommand& cmd);
+void clear_x(CalculatorState& s, const KeyCommand& cmd);
+void clear_stack(CalculatorState& s, const KeyCommand& cmd);
+void degrees_mode(CalculatorState& s, const KeyCommand& cmd);
+void radians_mode(CalculatorState& s, const KeyCommand& cmd);
+void debug_mode(CalculatorState& s, const KeyCommand& cmd);
+
+// engine/display_format.cc
+void choose_bases(CalculatorState& s, const KeyCommand& cmd);
+void choose_display(CalculatorState& s, const KeyCommand& cmd);
+
+// registers/memory.cc
+void recall_register(CalculatorState& s, const KeyCommand& cmd);
+void write_memory(CalculatorState& s, const KeyCommand& cmd);
+void clear_memory(CalculatorState& s, const KeyCommand& cmd);
+
+// registers/financial.cc (N I S T P share financial_key)
+void financial_key(CalculatorState& s, const KeyCommand& cmd);
+void clear_financial(CalculatorState& s, const KeyCommand& cmd);
+void change_period(CalculatorState& s, const KeyCommand& cmd);
+
+// registers/summation.cc
+void sum_plus(CalculatorState& s, const KeyCommand& cmd);
+void sum_minus(CalculatorState& s, const KeyCommand& cmd);
+void clear_summation(CalculatorState& s, const KeyCommand& cmd);
+
+// screen/screen_keys.cc
+void normal_screen(CalculatorState& s, const KeyCommand& cmd);
+void financial_screen(CalculatorState& s, const KeyCommand& cmd);
+void memory_screen(CalculatorState& s, const KeyCommand& cmd);
+void summation_screen(CalculatorState& s, const KeyCommand& cmd);
+
+// screen/calendar.cc
+void run_calendar(CalculatorState& s, const KeyCommand& cmd);
+
+// screen/history.cc
+void show_history(CalculatorState& s, const KeyCommand& cmd);
+
+// macros/recording.cc
+void run_macro_buffer(CalculatorState& s, const KeyCommand& cmd);
+void start_or_end_definition(CalculatorState& s, const KeyCommand& cmd);
+void show_function_key(CalculatorState& s, const KeyCommand& cmd);
+
+// macros/editor.cc
+void macro_editor(CalculatorState& s, const KeyCommand& cmd);
+
+// macros/macro_file.cc
+void save_macro_file(CalculatorState& s, const KeyCommand& cmd);
+
+// printer/printer_menu.cc
+void printer_menu(CalculatorState& s, const KeyCommand& cmd);

@@ -1,0 +1,128 @@
+// The key map as a table. Digits, the point, the function keys, '#', '['
+// and '?' are routed by dispatch_key before this table is consulted.
+#include "engine/key_map.h"
+
+#include <array>
+
+#include "engine/commands.h"
+
+namespace {
+
+constexpr KeyCommand U(KeyCode k, CommandHandler h, const char* message, const char* tape = "") {
+  return {k, false, h, message, tape};
+}
+constexpr KeyCommand S(KeyCode k, CommandHandler h, const char* message, const char* tape = "") {
+  return {k, true, h, message, tape};
+}
+
+constexpr auto kKeyMap = std::to_array<KeyCommand>({
+    U('e', enter_exponent, "Enter exponent: "),
+    U('=', equals_key, "enter", "enter"),
+    U('+', operator_key, "y+x", "+"),
+    U('-', operator_key, "y-x", "-"),
+    U('*', operator_key, "y*x", "*"),
+    U('/', operator_key, "y/x", "/"),
+    U('^', operator_key, "y^x", "^"),
+    U('%', operator_key, "y%x", "%(mod)"),
+    U('&', operator_key, "y and x", "and"),
+    U('|', operator_key, "y or x", "or"),
+    U('$', operator_key, "y xor x", "xor"),
+    U('~', change_sign, "-x", "~"),
+    U('!', one_number_function, "x!", "!"),
+    U('\\', shift_prefix, "shift"),
+    U('a', normal_screen, ""),
+    U('b', choose_bases, "Base for input [2-9, 0=10, H=Hex]? "),
+    U('c', one_number_function, "cos(x)", "cos"),
+    U('d', choose_display, "Decimal places [0-9]? "),
+    U('f', one_number_function, "frac(x)", "frac"),
+    U('h', show_history, ""),
+    U('i', one_number_function, "int(x)", "int"),
+    U('I', financial_key, "interest rate"),
+    U('k', one_number_function, "rectangular to polar", "r to p"),
+    U('l', one_number_function, "log10(x)", "log10"),
+    U('L', last_x_key, "last x", "last x"),
+    U('m', run_macro_buffer, "execute macro"),
+    U('M', macro_editor, ""),
+    U('n', one_number_function, "ln(x)", "ln"),
+    U('N', financial_key, "number of periods"),
+    U('o', one_number_function, "1/x", "recipr"),
+    U('p', pi_key, "pi", "pi"),
+    U('P', financial_key, "payment"),
+    U('q', one_number_function, "sqrt(x)", "sqrt"),
+    U('r', recall_register, "Recall memory [0-9 nistp keqmd]: "),
+    U('R', recall_register, "Recall memory [0-9 nistp keqmd]: "),
+    U('s', one_number_function, "sin(x)", "sin"),
+    U('S', financial_key, "present value"),
+    U('t', one_number_function, "tan(x)", "tan"),
+    U('T', financial_key, "future value"),
+    U('u', sum_plus, "sum +", "sum(+)"),
+    U('v', roll_down, "rot down", "rot down"),
+    U('V', roll_down, "rot down", "rot down"),
+    U('w', write_memory, "Write memory [+*-/] [0-9]: "),
+    U('W', write_memory, "Write memory [+*-/] [0-9]: "),
+    U('x', exchange_xy, "exch(y,x)", "exch"),
+    U('X', exchange_xy, "exch(y,x)", "exch"),
+    U('y', clear_financial, "clear financial reg"),
+    U('Y', clear_financial, "clear financial reg"),
+    U('z', clear_x, "clear x", "clear x"),
+    U('Z', clear_x, "clear x", "clear x"),
+
+    S('\\', cancel_shift, ""),
+    S(key::f1 + 0, show_function_key, ""),
+    S(key::f1 + 1, show_function_key, ""),
+    S(key::f1 + 2, show_function_key, ""),
+    S(key::f1 + 3, show_function_key, ""),
+    S(key::f1 + 4, show_function_key, ""),
+    S(key::f1 + 5, show_function_key, ""),
+    S(key::f1 + 6, show_function_key, ""),
+    S(key::f1 + 7, show_function_key, ""),
+    S(key::f1 + 8, show_function_key, ""),
+    S(key::f1 + 9, show_function_key, ""),
+    S('a', financial_screen, ""),
+    S('b', memory_screen, ""),
+    S('c', one_number_function, "arccos(x)", "arccos"),
+    S('d', degrees_mode, "", "degrees"),
+    S('e', summation_screen, ""),
+    S('f', run_calendar, ""),
+    S('h', printer_menu, "Print: (T)oggle on/off  (R)egisters/macros  (C)hoose printer"),
+    S('k', one_number_function, "polar to rectangular", "p to r"),
+    S('l', one_number_function, "10^x", "exp10"),
+    S('m', start_or_end_definition, "define macro"),
+    S('n', one_number_function, "exp(x)", "exp"),
+    S('p', change_period, "Specify period (day, week, month, quarter, or year): "),
+    S('q', one_number_function, "x*x", "square"),
+    S('r', radians_mode, "", "radians"),
+    S('s', one_number_function, "arcsin(x)", "arcsin"),
+    S('t', one_number_function, "arctan(x)", "arctan"),
+    S('u', sum_minus, "sum -", "sum(-)"),
+    S('v', roll_up, "rot up", "rot up"),
+    S('V', roll_up, "rot up", "rot up"),
+    S('x', clear_summation, "clear summation reg", "clear sum"),
+    S('X', clear_summation, "clear summation reg", "clear sum"),
+    S('y', clear_memory, "clear memory reg", "clear mem"),
+    S('Y', clear_memory, "clear memory reg", "clear mem"),
+    S('z', clear_stack, "clear stack", "clear stk"),
+    S('Z', clear_stack, "clear stack", "clear stk"),
+    S('D', debug_mode, ""),
+    S('M', save_macro_file, "Macro save file number (0-9)? "),
+});
+
+// Direct index: [shifted][key] -> row + 1 (0 = no command).
+struct KeyIndex {
+  std::array<std::array<unsigned char, 256>, 2> row{};
+  constexpr KeyIndex() {
+    for (std::size_t i = 0; i < kKeyMap.size(); ++i)
+      row[kKeyMap[i].shifted ? 1 : 0][kKeyMap[i].key] = static_cast<unsigned char>(i + 1);
+  }
+};
+constexpr KeyIndex kIndex;
+static_assert(kKeyMap.size() < 255);
+
+}  // namespace
+
+std::span<const KeyCommand> key_map() { return kKeyMap; }
+
+const KeyCommand* find_command(KeyCode key, bool shifted) {
+  unsigned char r = kIndex.row[shifted ? 1 : 0][key];
+  return r ? &kKeyMap[r - 1] : nullptr;
+}

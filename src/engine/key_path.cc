@@ -1,0 +1,97 @@
+// read_key and the routing of keys to number entry, the macro keys, the
+// READ ME screen and the two command executors.
+#include "engine/key_path.h"
+
+#include "engine/number_entry.h"
+#include "frame/main_loop.h"
+#include "macros/recording.h"
+#include "platform/platform.h"
+#include "printer/printer.h"
+#include "screen/history.h"
+#include "screen/layout.h"
+#include "screen/messages.h"
+#include "screen/video.h"
+
+KeyCode translate_key(KeyCode k) {
+  switch (k) {
+    case ' ':
+    case 0x0A:
+    case 0x0D:
+      return '=';
+    case ',':
+      return '*';
+    case key::tab:
+      return '+';
+    default:
+      return k;
+  }
+}
+
+KeyCode read_keystroke(CalculatorState& s) { return s.platform->read_keystroke(s.video); }
+
+KeyCode read_key(CalculatorState& s) {
+  if (s.macro_defining) check_definition_space(s);
+  KeyCode k = 0;
+  if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s);
+  k = translate_key(k);
+  if (k == key::escape) {
+    close_printer(s);
+    s.print_on = 0;
+    if (s.resident) throw ReturnToActivation{};
+    exit_program(s, 0);
+  }
+  if (s.macro_defining) record_key(s, k);
+  history_append(s, k);
+  return k;
+}
+
+void dispatch_key(CalculatorState& s, KeyCode k) {
+  if (s.shift_pending) {
+    execute_shifted(s, k);
+  } else if (k >= '0' && k <= '9') {
+    enter_digit(s, k - '0');
+  } else if (k >= 'A' && k <= 'F') {
+    enter_digit(s, k - 'A' + 10);
+  } else if (k == '.') {
+    enter_point(s);
+  } else if (key::is_function_key(k)) {
+    run_function_key(s, k);
+  } else if (k == '#') {
+    macro_function_mark(s);
+  } else if (k == '[') {
+    macro_comment(s);
+  } else if (k == '?') {
+    show_readme(s);
+  } else {
+    execute_command(s, k);
+  }
+}
+
+void execute_command(CalculatorState& s, KeyCode k) {
+  const KeyCommand* cmd = (k >= 0x21 && k <= 0x7E) ? find_command(k, false) : nullptr;
+  if (!cmd) {
+    beep(s);
+    if (s.macro_defining) unrecord_keys(s, 1);
+    return;
+  }
+  cmd->handler(s, *cmd);
+}
+
+void execute_shifted(CalculatorState& s, KeyCode k) {
+  s.shift_pending = 0;
+  const KeyCommand* cmd = find_command(k, true);
+  if (!cmd) {
+    show_message(s, "");
+    beep(s);
+    if (s.macro_defining) unrecord_keys(s, 2);
+    return;
+  }
+  cmd->handler(s, *cmd);
+}
+
+void shift_prefix(CalculatorState& s, const KeyCommand& cmd) {
+  s.shift_pending = 1;
+  show_message(s, cmd.message);
+}
+
+void cancel_shift(CalculatorState& s, const KeyCommand&) { show_message(s, ""); }

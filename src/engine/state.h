@@ -1,0 +1,171 @@
+// The calculator's one state record: stack, entry flags, modes, register
+// banks, macro state, and the records owned by the screen and printer code.
+// Every command is a free function over a CalculatorState; tests build a
+// fresh one for each case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Platform;
+class PrinterStream;
+
+using KeyCode = std::uint8_t;
+
+// Key codes the keyboard layer produces for extended keys.
+namespace key {
+constexpr KeyCode right = 0x1C, left = 0x1D, up = 0x1E, down = 0x1F;
+constexpr KeyCode home = 0xC8, end = 0xC9, page_up = 0xCA, page_down = 0xCB;
+constexpr KeyCode ctrl_home = 0xCC, ctrl_end = 0xCD, ins = 0xCE, del = 0xCF;
+constexpr KeyCode ctrl_right = 0xD0, ctrl_left = 0xD1;
+constexpr KeyCode f1 = 0xD2, f10 = 0xDB;
+constexpr KeyCode other = 0xFF;
+constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
+constexpr KeyCode bell = 0x07;
+inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
+}  // namespace key
+
+constexpr double kPi = 3.1415926535897882;  // bit pattern 400921FB54442D0D
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 43;
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenCells = 2048;  // the saved region: 4096 bytes
+
+// The 80 x 25 text buffer: character byte then attribute byte per cell,
+// cell (r, c) at offset (r * 80 + c) * 2. The terminal shows exactly this.
+struct VideoState {
+  std::array<std::uint8_t, kScreenCells * 2> buffer{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+  std::uint8_t current_attribute = 0x07;
+  bool cursor_visible = true;
+  // Copy taken by save_screen_image.
+  std::array<std::uint8_t, kScreenCells * 2> screen_image{};
+  int saved_cursor_row = 0;
+  int saved_cursor_column = 0;
+  bool saved_cursor_visible = true;
+};
+
+// Fourteen PC colour numbers: set A (0-6) for the normal, memory and
+// calendar screens, set B (7-13) for the financial and summation screens.
+// Roles within a set: title, status, register, message, text, background,
+// border.
+using ColourTable = std::array<int, 14>;
+constexpr ColourTable kDefaultColours = {15, 13, 14, 12, 3, 0, 0,
+                                         15, 13, 14, 10, 3, 0, 0};
+enum ColourRole { kTitle = 0, kStatus, kRegister, kMessage, kText, kBackground, kBorder };
+
+constexpr int kMacroLength = 76;             // key codes in one macro
+using MacroText = std::array<std::uint8_t, kMacroLength + 1>;  // zero-terminated
+using MacroTable = std::array<MacroText, 10>;
+
+constexpr int kHistoryLength = 72;
+
+enum ScreenMode { kNormalScreen = 0, kMemoryScreen, kFinancialScreen, kSummationScreen, kCalendarScreen };
+
+struct CalculatorState {
+  // Stack and last x.
+  double stack_x = 0, stack_y = 0, stack_z = 0, stack_t = 0;
+  double last_x = 0;
+
+  // Number entry and stack lift.
+  int start_new_number = 0;
+  int lift_disabled = 0;
+  int point_entered = 0;
+  int fraction_place = 0;
+  int exponent_value = 0;
+  int exponent_sign = 0;
+  int digits_typed = 0;
+
+  // Command state.
+  int shift_pending = 0;
+  int pending_operator = 0;
+  int repeat_operator = 0;
+  int math_error = 0;  // 0, 0x21 domain, 0x22 range
+
+  // Modes and options.
+  int entry_style = -1;  // -1 not given, 0 algebraic, 1 reverse Polish
+  int degrees = 1;
+  int debug = 0;
+  int print_on = 0;
+  int screen_mode = kNormalScreen;
+  int resident = 0;
+  int direct_video = 0;
+  int retrace_wait = 0;
+  int colour_display = 1;
+  int hot_key_code = 0x2E00;
+  std::uint8_t machine_model = 0;
+
+  // Number display.
+  double input_base = 10;
+  double conversion_base = 10;
+  int decimal_places = 2;
+  int integer_width = 13;
+  std::string number_format;
+
+  // Memory bank.
+  std::array<double, 10> memory{};
+  // Financial bank.
+  double fin_n = 0, fin_apr = 0, fin_rate = 0, fin_pv = 0, fin_fv = 0, fin_pmt = 0;
+  double periods_per_year = 12;
+  std::string period_name = "months";
+  // Summation bank.
+  double sum_count = 0, sum_x = 0, sum_x2 = 0, sum_mean = 0, sum_deviation = 0;
+
+  // Macro state.
+  int macro_defining = 0;
+  int macro_playing = 0;
+  int macro_position = 0;
+  MacroText macro_buffer{};
+  int macro_restore = 0;
+  double saved_y = 0, saved_z = 0, saved_t = 0;
+  int saved_operator = 0;
+  MacroTable macros{};
+  int macro_chain_count = 0;  // F-key hand-overs in the current replay
+
+  // Screen: the text buffer, the colours and the active set.
+  VideoState video;
+  ColourTable colours = kDefaultColours;
+  std::array<int, 7> active_colours{15, 13, 14, 12, 3, 0, 0};
+
+  // Operation history ring.
+  std::array<std::uint8_t, kHistoryLength> history_ring{};
+  int history_index = 0;
+
+  // Calendar.
+  std::int32_t calendar_month = -1;
+
+  // Printer.
+  int printer_number = 0;
+  std::string printer_name = "LPT1";
+  std::unique_ptr<PrinterStream> printer_file;
+
+  // The machine underneath: keyboard, terminal, bell, clock, printer ports,
+  // pseudo-terminal. Not owned.
+  Platform* platform = nullptr;
+
+  CalculatorState();
+  ~CalculatorState();
+  CalculatorState(const CalculatorState&) = delete;
+  CalculatorState& operator=(const CalculatorState&) = delete;
+};
+
+// ESC in resident mode: abandon the command in progress and go back to the
+// activation point in the frame.
+struct ReturnToActivation {};
+
+// exit_program: unwinds to main, which restores the terminal and exits.
+struct ProgramExit {
+  int code;
+};
+
+// Stack primitives.
+void push_value(CalculatorState& s, double value);
+double drop_value(CalculatorState& s);
+void end_command(CalculatorState& s);
+
+inline bool reverse_polish(const CalculatorState& s) { return s.entry_style != 0; }

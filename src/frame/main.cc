@@ -1,0 +1,42 @@
+// qel: the program's entry point. Conventional -- options first, then the
+// switch word, the terminal, start-up and the calculator.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "frame/main_loop.h"
+#include "frame/startup.h"
+#include "frame/usage.h"
+#include "platform/terminal_platform.h"
+
+int main(int argc, char** argv) {
+  std::string_view word = argc > 1 ? argv[1] : "";
+  if (word.starts_with("--")) {
+    if (word == "--help") {
+      std::fputs(usage_text(), stdout);
+      return 0;
+    }
+    if (word == "--version") {
+      std::printf("qel %d.%02d\n", kVersionMajor, kVersionMinor);
+      return 0;
+    }
+    std::fprintf(stderr, "qel: unknown option '%.*s' (try qel --help)\n", static_cast<int>(word.size()),
+                 word.data());
+    return 2;
+  }
+
+  std::string error;
+  auto platform = make_terminal_platform(error);
+  if (!platform) {
+    std::fprintf(stderr, "qel: %s\n", error.c_str());
+    return 2;
+  }
+
+  CalculatorState s;
+  s.platform = platform.get();
+  SwitchChoices choices;
+  if (auto early_exit = start_up(s, word, std::cout, choices)) return *early_exit;
+  return run_calculator(s, choices.hot_key_letter);
+}

@@ -1,0 +1,49 @@
+// The activation point, the main loop and the exit routine.
+#include "frame/main_loop.h"
+
+#include "engine/key_path.h"
+#include "platform/platform.h"
+#include "screen/layout.h"
+#include "screen/video.h"
+
+void exit_program(CalculatorState& s, int code) {
+  s.video.current_attribute = 0x07;
+  set_cursor(s, 0, 0);
+  clear_screen(s);
+  show_cursor(s);
+  throw ProgramExit{code};
+}
+
+void activate(CalculatorState& s) {
+  s.shift_pending = 0;
+  if (s.screen_mode == kCalendarScreen) s.screen_mode = kNormalScreen;
+  if (!s.resident) hide_cursor(s);
+  redraw_screen(s);
+  end_command(s);
+}
+
+void main_loop(CalculatorState& s) {
+  for (;;) {
+    s.math_error = 0;
+    KeyCode k = read_key(s);
+    dispatch_key(s, k);
+  }
+}
+
+int run_calculator(CalculatorState& s, char hot_key_letter) {
+  try {
+    if (!s.resident) s.platform->enter_screen();
+    for (;;) {
+      try {
+        if (s.resident) s.platform->go_background(hot_key_letter);
+        activate(s);
+        main_loop(s);
+      } catch (const ReturnToActivation&) {
+      }
+    }
+  } catch (const ProgramExit& e) {
+    s.platform->present(s.video);
+    s.platform->leave_screen();
+    return e.code;
+  }
+}

@@ -1,0 +1,94 @@
+// Start-up, in order: report, switches, file, colours, number format.
+#include "frame/startup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/number_text.h"
+#include "macros/macro_file.h"
+
+void check_coprocessor(std::ostream& out) {
+  // Floating point is part of every processor this runs on.
+  out << "Your configuration switches show " << "an" << " 8087 is present.\n\n";
+  out << "This program expects to have an 8087 co-processor\n"
+      << "chip installed. If it is not present the program will\n"
+      << "hang. If this happens, reboot (CTRL-ALT-DEL should work)\n"
+      << "and use QEL instead of QEL7.\n\n";
+  volatile double one = 1.0;
+  volatile double unused = std::sin(one);
+  (void)unused;
+  out << "OK! 8087 is present.\n";
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+namespace {
+std::string file_name(char style, char digit) {
+  char name[16];
+  std::snprintf(name, sizeof name, "qel.%c%c", style, digit);
+  return name;
+}
+bool can_open(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+}  // namespace
+
+std::string choose_macro_file(CalculatorState& s, char macro_digit) {
+  std::string name = file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
+  std::string chosen;
+  if (can_open(name)) {
+    chosen = name;
+  } else if (s.entry_style == -1) {
+    std::string algebraic = file_name('a', macro_digit);
+    if (can_open(algebraic)) {
+      chosen = algebraic;
+      s.entry_style = 0;
+    }
+  }
+  if (s.entry_style != 0) s.entry_style = 1;
+  return chosen;
+}
+
+void monochrome_adjustment(ColourTable& colours) {
+  for (int i : {5, 6, 12, 13}) colours[i] = 0;
+  for (int& c : colours) {
+    if (c >= 1 && c <= 7) c = 7;
+    else if (c >= 9) c = 15;
+  }
+}
+
+std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::ostream& out,
+                            SwitchChoices& choices) {
+  check_coprocessor(out);
+  choices = apply_switch_word(s, switch_word);
+  std::string name = choose_macro_file(s, choices.macro_digit);
+  if (!name.empty()) {
+    if (auto contents = read_whole_file(name)) {
+      if (int too_long = read_macro_file(s, *contents)) {
+        out << "F" << too_long << " macro definition too long.";
+        out.flush();
+        return 0;
+      }
+    }
+  }
+  s.macro_buffer.fill(0);
+  s.macro_position = 0;
+  if (!s.colour_display) monochrome_adjustment(s.colours);
+  build_number_format(s);
+  if (s.resident) {
+    char banner[128];
+    std::snprintf(banner, sizeof banner, "\nQEL/Algebraic Calculator - Version %d.%02d\n", kVersionMajor,
+                  kVersionMinor);
+    out << banner << "Installed in background. Activate with CTRL-ALT-" << choices.hot_key_letter << "\n"
+        << "when the running program is waiting for key input.\n";
+  }
+  out.flush();
+  return std::nullopt;
+}

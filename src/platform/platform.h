@@ -1,0 +1,62 @@
+// Everything the calculator asks of the machine underneath. The calculator
+// core calls these; the terminal back end (terminal_platform) and the
+// headless test back end (tests/headless_platform) implement them. Nothing
+// outside src/platform sees a terminal, a device or an escape sequence.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/state.h"
+
+struct CivilDate {
+  int year;   // 1..
+  int month;  // 1..12
+  int day;    // 1..31
+};
+
+// An open printer stream. write() returns false when the bytes could not be
+// delivered (full disk, a command that exited, a device error).
+class PrinterStream {
+ public:
+  virtual ~PrinterStream() = default;
+  virtual bool write(std::string_view bytes) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Show `video` (cells, attributes, cursor) on the terminal, then wait for
+  // one keystroke and return its KeyCode. Keeps other work (a hosted shell's
+  // output) going while it waits. Called only when the calculator is about
+  // to wait, so the terminal is updated once per key read.
+  virtual KeyCode read_keystroke(const VideoState& video) = 0;
+
+  // Show `video` without waiting (the last screen before leaving).
+  virtual void present(const VideoState& video) = 0;
+
+  // Take over the terminal for the calculator screen (not resident), and
+  // give it back exactly as it was found.
+  virtual void enter_screen() = 0;
+  virtual void leave_screen() = 0;
+
+  // Sound the bell.
+  virtual void bell() = 0;
+
+  // Today's local date, read afresh at each call.
+  virtual CivilDate today() = 0;
+
+  // Printer port 0..2 (LPT1..LPT3): the status byte of the readiness test
+  // (ready when status & 0x30 == 0x10).
+  virtual int printer_status(int port) = 0;
+  // Open printer port 0..2 for writing; nullptr when it cannot be opened.
+  virtual std::unique_ptr<PrinterStream> open_printer(int port) = 0;
+
+  // Resident mode: hand the terminal back to the hosted program and return
+  // when the user presses the hot key. `hot_key_letter` is 'A'..'Z'.
+  // The calculator redraws its whole screen after this returns.
+  virtual void go_background(char hot_key_letter) = 0;
+};

@@ -1,0 +1,12 @@
+// The terminal back end: shows the cell buffer on the real terminal through
+// ncursesw and decodes the terminal's key sequences into KeyCodes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+// Checks that standard input is a terminal and that TERM is known, without
+// touching the terminal. On failure returns nullptr with a one-line reason.
+std::unique_ptr<Platform> make_terminal_platform(std::string& error);

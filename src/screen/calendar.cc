@@ -1,0 +1,4 @@
+// The perpetual calendar.
+#include "engine/commands.h"
+
+void run_calendar(CalculatorState&, const KeyCommand&) {}

@@ -1,0 +1,30 @@
+// The READ ME letter. Attribute codes: \x01 blank line (attribute 0),
+// \x0F salutation and signature, \x03 body.
+#include "screen/readme_text.h"
+
+const std::array<const char*, 24> kReadmeLines = {
+    "\x10",
+    "\x0F" "   Dear QEL user,",
+    "\x10",
+    "\x03" "   QEL is free to use, to copy and to share. Give it to friends and",
+    "\x03" "   colleagues; pass it on whole, with its README.md file, so that",
+    "\x03" "   whoever gets it also gets the description of every key, switch",
+    "\x03" "   and file.",
+    "\x10",
+    "\x03" "   If something does not work as README.md says, or a result looks",
+    "\x03" "   wrong, please report it through the project's issue tracker.",
+    "\x03" "   Say which keys you typed, what the screen showed and what you",
+    "\x03" "   expected; a macro file that shows the fault helps most.",
+    "\x10",
+    "\x03" "   Suggestions are welcome as well: the calculator is meant to be",
+    "\x03" "   the best of its kind in a terminal, and users tell us how.",
+    "\x10",
+    "\x03" "   Thank you for using QEL.",
+    "\x10",
+    "\x0F" "   The QEL developers",
+    "\x0F" "   README.md: keys, switches, files and environment",
+    "\x10",
+    "\x10",
+    "\x10",
+    "\x03" "   Poke a key to continue...",
+};

@@ -1,0 +1,16 @@
+// Register windows: one screen row per register. Each window draws nothing
+// while a macro replays, and only when its screen is showing.
+#pragma once
+
+#include "engine/state.h"
+
+void draw_register_line(CalculatorState& s, int column, int row, char letter, double value);
+void draw_stack(CalculatorState& s);
+void draw_y_x(CalculatorState& s);
+void draw_x(CalculatorState& s);
+// selector: 'a' for all rows, or 'n', 'i', 's', 't', 'p'.
+void draw_financial(CalculatorState& s, char selector);
+void draw_summation(CalculatorState& s);
+// selector: 'a' for all rows, or a register number 0..9.
+void draw_memory(CalculatorState& s, int selector);
+void draw_hex_words(CalculatorState& s, double value);

@@ -1,0 +1,123 @@
+// A headless calculator for tests: keys come from a script, the screen is
+// the cell buffer, the bell is counted, the date and printers are fixed.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/key_path.h"
+#include "engine/number_text.h"
+#include "frame/main_loop.h"
+#include "platform/platform.h"
+#include "screen/layout.h"
+#include "screen/video.h"
+
+// Thrown by read_keystroke when the script has no more keys.
+struct KeysExhausted {};
+
+class MemoryPrinter : public PrinterStream {
+ public:
+  explicit MemoryPrinter(std::string* sink, bool* fail) : sink_(sink), fail_(fail) {}
+  bool write(std::string_view bytes) override {
+    if (*fail_) return false;
+    sink_->append(bytes);
+    return true;
+  }
+
+ private:
+  std::string* sink_;
+  bool* fail_;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  std::deque<KeyCode> keys;
+  int bells = 0;
+  int reads = 0;  // keystrokes taken from the script
+  CivilDate date{2026, 12, 22};
+  int status[3] = {0x10, 0x10, 0x10};
+  std::string printed[3];
+  bool printer_fails = false;
+  bool entered = false, left = false;
+  int backgrounds = 0;
+
+  KeyCode read_keystroke(const VideoState&) override {
+    if (keys.empty()) throw KeysExhausted{};
+    ++reads;
+    KeyCode k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  void present(const VideoState&) override {}
+  void enter_screen() override { entered = true; }
+  void leave_screen() override { left = true; }
+  void bell() override { ++bells; }
+  CivilDate today() override { return date; }
+  int printer_status(int port) override { return status[port]; }
+  std::unique_ptr<PrinterStream> open_printer(int port) override {
+    return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails);
+  }
+  void go_background(char) override {
+    ++backgrounds;
+    if (keys.empty()) throw KeysExhausted{};
+  }
+};
+
+// A fresh calculator in the given entry style (1 reverse Polish, 0 algebraic),
+// started as the frame starts it, with its screen drawn.
+struct Calc {
+  HeadlessPlatform platform;
+  CalculatorState s;
+  int exit_code = -1;  // set when ESC ended the program
+
+  explicit Calc(int entry_style = 1) {
+    s.platform = &platform;
+    s.entry_style = entry_style;
+    build_number_format(s);
+    activate(s);
+  }
+
+  // Types the keys and runs each through the main loop. A prompt left
+  // waiting when the keys run out is abandoned.
+  Calc& type(std::string_view text) {
+    for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
+    return run();
+  }
+  Calc& press(KeyCode k) {
+    platform.keys.push_back(k);
+    return run();
+  }
+  Calc& run() {
+    try {
+      while (!platform.keys.empty()) {
+        s.math_error = 0;
+        KeyCode k = read_key(s);
+        dispatch_key(s, k);
+      }
+    } catch (const KeysExhausted&) {
+    } catch (const ProgramExit& e) {
+      exit_code = e.code;
+    }
+    return *this;
+  }
+
+  // The row's 80 characters as bytes (CP437), and parts of it.
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 0; c < kScreenColumns; ++c) text += static_cast<char>(cell_char(s.video, r, c));
+    return text;
+  }
+  // Columns from `column` on, trailing blanks removed.
+  std::string text(int r, int column = 0) const {
+    std::string t = row(r).substr(column);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  std::uint8_t attr(int r, int c) const { return cell_attr(s.video, r, c); }
+  std::uint8_t ch(int r, int c) const { return cell_char(s.video, r, c); }
+  std::string message() const { return text(10, 2); }
+  std::string status() const { return text(3, 2); }
+};
