@@ -177,29 +177,30 @@ ScreenModel::~ScreenModel() { vterm_free(vt_); }
 // changes nothing but cells and the cursor. When a run of it goes on for
 // more than twice the screen's height in line feeds, everything before the
 // last 2 x rows line feeds has scrolled away by the end of the run, whatever
-// row the cursor started on, so only a carriage return (to put the column
-// where the run leaves it) and the rest need reach libvterm. Only with the
-// whole screen scrolling, which is what long output uses.
+// row the cursor started on. If that point follows a CR LF, the column there
+// is 0, so a carriage return and the rest of the run give libvterm the same
+// picture as the whole run. Only with the whole screen scrolling, which is
+// what long output uses.
 std::size_t ScreenModel::skippable(const char* bytes, std::size_t length) const {
   const TerminalModes& m = tracker_.modes();
   bool full_region = m.scroll_top == 0 || (m.scroll_top == 1 && (m.scroll_bottom == 0 || m.scroll_bottom >= rows_));
   if (!tracker_.in_text() || !full_region || m.origin || m.margins) return 0;
   std::size_t keep = 2 * static_cast<std::size_t>(rows_);
-  std::vector<std::size_t> feeds(keep + 1);  // ring of the latest line-feed positions
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n') {
-      feeds[count % feeds.size()] = i;
-      ++count;
-    } else if (c < 0x20 && c != '\r' && c != '\t' && c != '\b' && c != '\a') {
-      break;
-    } else if (c == 0x7f) {
-      break;
-    }
+  std::size_t run = 0, feeds = 0;
+  for (; run < length; ++run) {
+    unsigned char c = static_cast<unsigned char>(bytes[run]);
+    if (c == '\n') ++feeds;
+    else if ((c < 0x20 && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 0x7f) break;
   }
-  if (count <= keep) return 0;
-  return feeds[(count - keep - 1) % feeds.size()] + 1;
+  if (feeds <= keep) return 0;
+  // The last CR LF with at least `keep` line feeds after it.
+  std::size_t cut = 0, seen = 0;
+  for (std::size_t i = 0; i < run && seen < feeds - keep; ++i) {
+    if (bytes[i] != '\n') continue;
+    ++seen;
+    if (i > 0 && bytes[i - 1] == '\r') cut = i + 1;
+  }
+  return cut;
 }
 
 void ScreenModel::feed(const char* bytes, std::size_t length) {
