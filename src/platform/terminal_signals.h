@@ -1,0 +1,18 @@
+// Signals while the calculator holds the terminal: SIGTERM, SIGHUP and
+// SIGINT from outside give the terminal back exactly as it was and end the
+// program by that signal; SIGWINCH wakes the key wait through a pipe.
+#pragma once
+
+#include <string>
+
+#include <termios.h>
+
+// `leave` is written to `tty_fd` (attributes off, cursor on, alternate
+// screen left) and `saved` set on standard input before the program ends.
+void arm_terminal_signals(const termios& saved, int tty_fd, const std::string& leave);
+// Puts back the handlers found before arming.
+void disarm_terminal_signals();
+// Becomes readable when the terminal was resized; -1 when not armed.
+int resize_wake_fd();
+// Empties the wake pipe; true when a resize had arrived.
+bool take_resize();
