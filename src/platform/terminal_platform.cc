@@ -96,8 +96,7 @@ void TerminalPlatform::enter_screen() {
   output_ = fdopen(fd, "w");
 
   // Handlers first, so that curses keeps its own out of the way.
-  termios unchanged = saved_;
-  arm_terminal_signals(unchanged, fd, {});
+  arm_terminal_signals(saved_);
   screen_ = newterm(term_.c_str(), output_, stdin);
   set_term(screen_);
   raw();
@@ -118,8 +117,11 @@ void TerminalPlatform::enter_screen() {
     if (COLORS >= 16) depth_ = ColourDepth::sixteen;
     else if (COLORS >= 8) depth_ = ColourDepth::eight;
   }
-  // What a signal handler writes before giving the modes back.
-  arm_terminal_signals(saved_, fd, terminal_string("sgr0") + terminal_string("cnorm") + terminal_string("rmcup"));
+  // What a signal handler writes before giving the modes back. The
+  // alternate screen is blanked first: some terminals keep its rows in the
+  // normal screen when the window grew meanwhile.
+  set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
+                                      terminal_string("rmcup"));
 
   entered_ = true;
   redraw_all_ = true;

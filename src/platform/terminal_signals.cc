@@ -60,11 +60,17 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 
 }  // namespace
 
-void arm_terminal_signals(const termios& saved, int tty_fd, const std::string& leave) {
-  armed.saved = saved;
+void set_terminal_leave_sequence(int tty_fd, const std::string& leave) {
+  armed.leave_length = 0;
   armed.tty_fd = tty_fd;
+  std::memcpy(armed.leave, leave.data(), std::min(leave.size(), sizeof armed.leave));
   armed.leave_length = std::min(leave.size(), sizeof armed.leave);
-  std::memcpy(armed.leave, leave.data(), armed.leave_length);
+}
+
+void arm_terminal_signals(const termios& saved) {
+  if (armed.active) return;
+  armed.saved = saved;
+  armed.leave_length = 0;
   if (armed.wake[0] < 0 && pipe(armed.wake) == 0) {
     for (int fd : armed.wake) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

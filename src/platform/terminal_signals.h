@@ -7,9 +7,11 @@
 
 #include <termios.h>
 
-// `leave` is written to `tty_fd` (attributes off, cursor on, alternate
-// screen left) and `saved` set on standard input before the program ends.
-void arm_terminal_signals(const termios& saved, int tty_fd, const std::string& leave);
+// `saved` is set on standard input before the program ends.
+void arm_terminal_signals(const termios& saved);
+// What a handler writes to `tty_fd` first (attributes off, cursor on,
+// alternate screen left).
+void set_terminal_leave_sequence(int tty_fd, const std::string& leave);
 // Puts back the handlers found before arming.
 void disarm_terminal_signals();
 // Becomes readable when the terminal was resized; -1 when not armed.
