@@ -126,7 +126,7 @@ void TerminalPlatform::enter_screen() {
   entered_ = true;
   redraw_all_ = true;
   cursor_shown_ = -1;
-  follow_resize();
+  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
 }
 
 void TerminalPlatform::leave_screen() {
@@ -212,6 +212,7 @@ void TerminalPlatform::follow_resize() {
   if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resizeterm(size.ws_row, size.ws_col);
   too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  // Repaint from a blank terminal: after a resize its contents are unknown.
   erase();
   clearok(curscr, TRUE);
   redraw_all_ = true;
