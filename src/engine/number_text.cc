@@ -1,6 +1,7 @@
 // Number text in decimal and in bases 2 to 16.
 #include "engine/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,7 @@ constexpr int kSignificantDigits = 16;
 
 // A finite magnitude as decimal digits d1 d2 ... d16 (value d1.d2... x
 // 10^exponent), rounded half up at the sixteenth digit. exact_exponent is
-// the power of ten of the leading digit before any rounding.
+// the power of ten of the leading digit before that rounding.
 struct Digits {
   std::string digits;  // exactly 16 characters '0'..'9'
   int exponent = 0;
@@ -36,15 +37,18 @@ Digits sixteen_digits(double magnitude) {
     d.digits.assign(kSignificantDigits, '0');
     return d;
   }
-  // The exact binary value written out far enough that the digit after the
-  // sixteenth decides the rounding by itself.
-  char text[80];
-  std::snprintf(text, sizeof text, "%.40e", magnitude);
+  // The shortest decimal that reads back as this double (so 9.995 is
+  // 9.995, not 9.99499999999999921...), at most 17 digits.
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  if (ec != std::errc{}) end = text;
   std::string all;
   const char* p = text;
-  for (; *p && *p != 'e'; ++p)
+  for (; p < end && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') all += *p;
-  d.exact_exponent = d.exponent = *p ? std::atoi(p + 1) : 0;
+  d.exact_exponent = d.exponent = p < end ? std::atoi(std::string(p + 1, static_cast<const char*>(end)).c_str()) : 0;
+  if (all.empty()) all = "0";
+  if (all.size() < kSignificantDigits) all.append(kSignificantDigits - all.size(), '0');
   d.digits = all.substr(0, kSignificantDigits);
   if (all.size() > kSignificantDigits && all[kSignificantDigits] >= '5' && increment(d.digits)) {
     d.digits = "1" + std::string(kSignificantDigits - 1, '0');
