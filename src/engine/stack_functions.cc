@@ -115,24 +115,25 @@ double polar_angle(double x, double y) {
   return theta;
 }
 
+// x and y take the converted pair; last x takes the old x.
+void store_pair(CalculatorState& s, double nx, double ny) {
+  if (refused(s, std::isnan(nx) ? nx : ny)) return;
+  s.last_x = s.stack_x;
+  s.stack_x = nx;
+  s.stack_y = ny;
+  end_command(s);
+  draw_y_x(s);
+  tape_result_pair(s);
+}
+
 void rectangular_to_polar(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
   tape_operands(s, cmd.tape);
   const double x = s.stack_x, y = s.stack_y;
-  if (x == 0 && y == 0) {
-    s.last_x = x;
-  } else {
-    double theta = polar_angle(x, y);
-    if (s.degrees) theta = to_degrees(theta);
-    double r = std::sqrt(x * x + y * y);
-    if (refused(s, std::isnan(theta) ? theta : r)) return;
-    s.last_x = x;
-    s.stack_x = r;
-    s.stack_y = theta;
-  }
-  end_command(s);
-  draw_y_x(s);
-  tape_result_pair(s);
+  if (x == 0 && y == 0) return store_pair(s, x, y);
+  double theta = polar_angle(x, y);
+  if (s.degrees) theta = to_degrees(theta);
+  store_pair(s, std::sqrt(x * x + y * y), theta);
 }
 
 void polar_to_rectangular(CalculatorState& s, const KeyCommand& cmd) {
@@ -140,14 +141,7 @@ void polar_to_rectangular(CalculatorState& s, const KeyCommand& cmd) {
   tape_operands(s, cmd.tape);
   const double radius = s.stack_x;
   const double theta = s.degrees ? to_radians(s.stack_y) : s.stack_y;
-  const double nx = radius * std::cos(theta), ny = radius * std::sin(theta);
-  if (refused(s, std::isnan(nx) ? nx : ny)) return;
-  s.last_x = radius;
-  s.stack_x = nx;
-  s.stack_y = ny;
-  end_command(s);
-  draw_y_x(s);
-  tape_result_pair(s);
+  store_pair(s, radius * std::cos(theta), radius * std::sin(theta));
 }
 
 // Pi and last x: a value brought onto the stack under the lift flags.
