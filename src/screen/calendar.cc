@@ -77,11 +77,13 @@ void draw_month(CalculatorState& s, std::int32_t month, const CalendarToday& tod
   put_text_attr(s, heading, colour_attribute(s, kTitle));
 
   const int days = lengths[month_number];
+  // September 1752 has 19 days but its dates run to the 30th.
+  const int last_date = days == 19 ? 30 : days;
   int day = 1 - weekday;
   for (int week = 0; week < 6; ++week) {
     for (int column = 0; column < 7; ++column) {
       char cell[12] = "  ";
-      if (day >= 1 && day <= days) std::snprintf(cell, sizeof cell, "%2d", day);
+      if (day >= 1 && day <= last_date) std::snprintf(cell, sizeof cell, "%2d", day);
       std::uint8_t attribute;
       if (month == today.month && day == today.day)
         attribute = static_cast<std::uint8_t>(colour_attribute(s, kTitle) | 0x80);
