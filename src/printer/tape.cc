@@ -8,8 +8,11 @@ namespace {
 bool tape_ready(CalculatorState& s) { return s.print_on && printer_ready(s); }
 
 // The label field, x and a line end; the caller has checked readiness.
+// The value and the line end are pieces of their own, written (or reported
+// lost) whatever became of the label.
 void label_and_x(CalculatorState& s, std::string_view label) {
-  if (print_label(s, label)) print_value(s, 'x', s.stack_x);
+  print_label(s, label);
+  print_value(s, 'x', s.stack_x);
   printer_newline(s);
 }
 
@@ -27,7 +30,8 @@ void tape_x(CalculatorState& s, std::string_view label) {
 
 void tape_operands(CalculatorState& s, std::string_view label) {
   if (!tape_ready(s)) return;
-  if (print_label(s, "")) print_value(s, 'y', s.stack_y);
+  print_label(s, "");
+  print_value(s, 'y', s.stack_y);
   printer_newline(s);
   label_and_x(s, label);
 }
