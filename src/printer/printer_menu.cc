@@ -1,5 +1,5 @@
 // The printer menu and the register print-outs.
-#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "engine/commands.h"
@@ -18,42 +18,52 @@ KeyCode read_folded_key(CalculatorState& s) {
 }
 
 // A register line followed by its description (which ends the line).
-void register_line(CalculatorState& s, char letter, double value, const std::string& description) {
-  print_register(s, letter, value);
-  printer_write(s, description);
+struct RegisterLine {
+  char letter;
+  double value;
+  std::string description;
+};
+
+void print_bank(CalculatorState& s, const char* heading, std::initializer_list<RegisterLine> lines) {
+  printer_write(s, heading);
+  for (const RegisterLine& line : lines) {
+    print_register(s, line.letter, line.value);
+    printer_write(s, line.description);
+  }
 }
 
 void print_stack(CalculatorState& s) {
-  printer_write(s, "Stack Registers:\n");
-  if (reverse_polish(s)) {
-    register_line(s, 't', s.stack_t, "\n");
-    register_line(s, 'z', s.stack_z, "\n");
-  }
-  register_line(s, 'y', s.stack_y, "\n");
-  register_line(s, 'x', s.stack_x, "\n");
+  if (reverse_polish(s))
+    print_bank(s, "Stack Registers:\n",
+               {{'t', s.stack_t, "\n"}, {'z', s.stack_z, "\n"}, {'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
+  else
+    print_bank(s, "Stack Registers:\n", {{'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
 }
 
 void print_financial(CalculatorState& s) {
-  printer_write(s, "Financial Registers:\n");
-  register_line(s, 'N', s.fin_n, " Number of " + s.period_name + "\n");
-  register_line(s, 'I', s.fin_apr, " % APR\n");
-  register_line(s, 'S', s.fin_pv, " Starting (Present) Value\n");
-  register_line(s, 'T', s.fin_fv, " Terminal (Future) Value\n");
-  register_line(s, 'P', s.fin_pmt, " Payment\n");
+  print_bank(s, "Financial Registers:\n",
+             {{'N', s.fin_n, " Number of " + s.period_name + "\n"},
+              {'I', s.fin_apr, " % APR\n"},
+              {'S', s.fin_pv, " Starting (Present) Value\n"},
+              {'T', s.fin_fv, " Terminal (Future) Value\n"},
+              {'P', s.fin_pmt, " Payment\n"}});
 }
 
 void print_summation(CalculatorState& s) {
-  printer_write(s, "Summation Registers:\n");
-  register_line(s, 'K', s.sum_count, " Number\n");
-  register_line(s, 'E', s.sum_x, " Sum of x\n");
-  register_line(s, 'Q', s.sum_x2, " Sum of x^2\n");
-  register_line(s, 'M', s.sum_mean, " Mean\n");
-  register_line(s, 'D', s.sum_deviation, " Standard Deviation\n");
+  print_bank(s, "Summation Registers:\n",
+             {{'K', s.sum_count, " Number\n"},
+              {'E', s.sum_x, " Sum of x\n"},
+              {'Q', s.sum_x2, " Sum of x^2\n"},
+              {'M', s.sum_mean, " Mean\n"},
+              {'D', s.sum_deviation, " Standard Deviation\n"}});
 }
 
 void print_memory(CalculatorState& s) {
   printer_write(s, "Memory Registers:\n");
-  for (int k = 0; k < 10; ++k) register_line(s, static_cast<char>('0' + k), s.memory[k], "\n");
+  for (int k = 0; k < 10; ++k) {
+    print_register(s, static_cast<char>('0' + k), s.memory[k]);
+    printer_write(s, "\n");
+  }
 }
 
 void print_macros(CalculatorState& s) {

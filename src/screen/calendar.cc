@@ -37,6 +37,22 @@ void type_year_digit(CalculatorState& s, int digit, const CalendarToday& today) 
   draw_month(s, s.calendar_month, today);
 }
 
+// Months moved by the leafing keys; 0 for any other key.
+int month_step(KeyCode k) {
+  struct Step {
+    KeyCode key;
+    int months;
+  };
+  static constexpr Step kSteps[] = {
+      {key::right, 1},     {key::f1 + 1, 1},      {key::left, -1},      {key::f1, -1},
+      {key::up, 12},       {key::f1 + 3, 12},     {key::down, -12},     {key::f1 + 2, -12},
+      {key::f1 + 5, 120},  {key::f1 + 4, -120},   {key::f1 + 7, 1200},  {key::f1 + 6, -1200},
+  };
+  for (const Step& step : kSteps)
+    if (step.key == k) return step.months;
+  return 0;
+}
+
 }  // namespace
 
 int first_weekday_of_year(int year) {
@@ -122,35 +138,11 @@ void run_calendar(CalculatorState& s, const KeyCommand&) {
       type_year_digit(s, k - '0', today);
       continue;
     }
+    if (int months = month_step(k)) {
+      move_month(s, months, today);
+      continue;
+    }
     switch (k) {
-      case key::right:
-      case key::f1 + 1:
-        move_month(s, 1, today);
-        break;
-      case key::left:
-      case key::f1:
-        move_month(s, -1, today);
-        break;
-      case key::up:
-      case key::f1 + 3:
-        move_month(s, 12, today);
-        break;
-      case key::down:
-      case key::f1 + 2:
-        move_month(s, -12, today);
-        break;
-      case key::f1 + 5:
-        move_month(s, 120, today);
-        break;
-      case key::f1 + 4:
-        move_month(s, -120, today);
-        break;
-      case key::f1 + 7:
-        move_month(s, 1200, today);
-        break;
-      case key::f1 + 6:
-        move_month(s, -1200, today);
-        break;
       case 't':
       case key::home:
         s.calendar_month = today.month;
