@@ -175,10 +175,12 @@ TEST(PrinterMenu, ChoosingThePort) {
   c.type("\\ht");
   EXPECT_EQ(c.platform.printed[1], "PRINT ON   \r\n");
   EXPECT_EQ(c.platform.printed[0], "");
-  c.type("\\hc1");
+  c.type("\\hc");
   EXPECT_EQ(c.message(), "Turn print off before choosing printer.");
+  // No question is asked: the next 1 starts a number.
+  c.type("1");
   EXPECT_EQ(c.s.printer_name, "LPT2");
-  // The 1 was not taken as an answer: it starts a number.
+  EXPECT_EQ(c.s.stack_x, 1);
   EXPECT_EQ(c.s.print_on, 1);
 }
 
