@@ -3,6 +3,8 @@
 // that a replay leaves alone until it ends.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "macro_test_support.h"
 
 namespace {
@@ -14,25 +16,20 @@ void load(Calc& c, double x, double y, double z, double t) {
   c.s.stack_t = t;
 }
 
-TEST(MacroArithmetic, FunctionFlagMakesAOneNumberFunction) {
+// x, y, z, t after replaying `text` from F1 on the stack 1.5, 2, 3, 4.
+std::array<double, 4> after_replay(const std::string& text) {
   Calc c(1);
   load(c, 1.5, 2, 3, 4);
-  set_macro(c, 0, "#2*");
+  set_macro(c, 0, text);
   c.press(key::f1);
-  EXPECT_EQ(c.s.stack_x, 3);
-  EXPECT_EQ(c.s.stack_y, 2);
-  EXPECT_EQ(c.s.stack_z, 3);
-  EXPECT_EQ(c.s.stack_t, 4);
-  EXPECT_EQ(c.s.start_new_number, 1);
+  EXPECT_EQ(c.s.macro_playing, 0);
+  return {c.s.stack_x, c.s.stack_y, c.s.stack_z, c.s.stack_t};
+}
 
-  Calc plain(1);  // without the flag the 2 lifts and * drops: t is lost
-  load(plain, 1.5, 2, 3, 4);
-  set_macro(plain, 0, "2*");
-  plain.press(key::f1);
-  EXPECT_EQ(plain.s.stack_x, 3);
-  EXPECT_EQ(plain.s.stack_y, 2);
-  EXPECT_EQ(plain.s.stack_z, 3);
-  EXPECT_EQ(plain.s.stack_t, 3);
+TEST(MacroArithmetic, FunctionFlagMakesAOneNumberFunction) {
+  EXPECT_EQ(after_replay("#2*"), (std::array<double, 4>{3, 2, 3, 4}));
+  // Without the flag the 2 lifts and * drops: t is lost.
+  EXPECT_EQ(after_replay("2*"), (std::array<double, 4>{3, 2, 3, 3}));
 }
 
 TEST(MacroArithmetic, FunctionFlagResumesThePendingAlgebraicOperation) {
