@@ -67,7 +67,7 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
   if (!name.empty()) {
     if (auto contents = read_whole_file(name)) {
       if (int too_long = read_macro_file(s, *contents)) {
-        out << "F" << too_long << " macro definition too long.";
+        out << "F" << too_long << " macro definition too long.\n";
         out.flush();
         return 0;
       }

@@ -54,6 +54,7 @@ void check_definition_space(CalculatorState& s) {
     s.macro_defining = 0;
     s.macro_buffer[kMacroLength] = 0;
     s.macro_position = 0;
+    s.definition_filled = 1;
     draw_status_line(s);
   }
   if (s.macro_position == kSizeWarningAt)
@@ -100,7 +101,13 @@ void unrecord_keys(CalculatorState& s, int count) {
 }
 
 void start_or_end_definition(CalculatorState& s, const KeyCommand&) {
-  if (!s.macro_defining) {
+  if (!s.macro_defining && s.definition_filled) {
+    // The definition filled up on the shift prefix of this very \m: end it
+    // as the user meant, without the dangling prefix, rather than start a
+    // new definition that would throw the recording away.
+    show_message(s, "end macro definition");
+    s.macro_buffer[kMacroLength - 1] = 0;
+  } else if (!s.macro_defining) {
     show_message(s, "define macro");
     s.macro_defining = 1;
     s.macro_position = 0;

@@ -139,7 +139,7 @@ TEST_F(MacroFile, MacroLineTooLongEndsTheProgram) {
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
   std::string report = out.str();
-  EXPECT_EQ(report.substr(report.size() - 30), "F10 macro definition too long.");
+  EXPECT_EQ(report.substr(report.size() - 31), "F10 macro definition too long.\n");
 
   macros[9] = std::string(76, 'b');
   CalculatorState ok;

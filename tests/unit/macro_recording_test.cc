@@ -96,6 +96,20 @@ TEST(MacroRecording, SpaceFullEndsTheDefinitionAndCarriesOutTheKey) {
   EXPECT_EQ(c.s.macro_playing, 0);
 }
 
+// 75 codes, then \m: the shift prefix fills the space and the m that ends
+// the definition comes after the limit. The recording must survive.
+TEST(MacroRecording, EndingAFullDefinitionKeepsIt) {
+  Calc c(1);
+  c.type("\\m" + std::string(75, '1'));
+  c.type("\\m");
+  EXPECT_EQ(c.s.macro_defining, 0);
+  EXPECT_EQ(buffer(c), std::string(75, '1'));
+  EXPECT_EQ(message(c), "end macro definition");
+  c.type("\\m");  // a later \m starts a new definition as usual
+  EXPECT_EQ(c.s.macro_defining, 1);
+  EXPECT_EQ(buffer(c), "");
+}
+
 TEST(MacroRecording, SpaceFullMessageWhenTheKeyShowsNothing) {
   Calc c(1);
   c.type("\\m" + std::string(76, '1'));
