@@ -2,6 +2,8 @@
 // screen model.
 #include "platform/pty_host.h"
 
+#include "platform/terminal_signals.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -22,24 +24,14 @@ constexpr int kHoldMilliseconds = 30;
 // How long the terminal may take to answer where its cursor is.
 constexpr int kCursorReplyMilliseconds = 300;
 
-// Signals reach the relay through a pipe: 'w' a resize, 'c' a child's end.
+// The end of a child reaches the relay through a pipe.
 int signal_pipe[2] = {-1, -1};
-struct sigaction previous_winch;
 
-void note_signal(char what) {
+void on_child(int) {
   int saved = errno;
+  char what = 'c';
   if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &what, 1);
   errno = saved;
-}
-
-void on_child(int) { note_signal('c'); }
-
-void on_winch(int number) {
-  note_signal('w');
-  // Whoever else watches resizes (the curses layer) hears of it too.
-  if (!(previous_winch.sa_flags & SA_SIGINFO) && previous_winch.sa_handler != SIG_DFL &&
-      previous_winch.sa_handler != SIG_IGN && previous_winch.sa_handler != nullptr)
-    previous_winch.sa_handler(number);
 }
 
 bool make_signal_pipe() {
@@ -50,18 +42,6 @@ bool make_signal_pipe() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   return sigaction(SIGCHLD, &action, nullptr) == 0;
-}
-
-void watch_resizes(bool on) {
-  if (on) {
-    struct sigaction action {};
-    action.sa_handler = on_winch;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, &previous_winch);
-  } else {
-    sigaction(SIGWINCH, &previous_winch, nullptr);
-  }
 }
 
 void terminal_size(int& rows, int& cols) {
@@ -149,6 +129,14 @@ std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::stri
   fcntl(host->master_, F_SETFL, fcntl(host->master_, F_GETFL) | O_NONBLOCK);
   fcntl(host->master_, F_SETFD, FD_CLOEXEC);
   return host;
+}
+
+// A terminal's ordinary modes, as a program's end should leave them: the
+// normal screen, plain attributes, the whole screen scrolling (the cursor
+// kept where it is), cursor keys and keypad normal, no paste brackets or
+// mouse reports, the cursor visible.
+std::string ResidentHost::ordinary_modes(bool alternate) {
+  return std::string(alternate ? "\x1b[?1049l" : "") + "\x1b[0m\x1b" "7\x1b[r\x1b" "8" + ModeTracker::mode_sequence(TerminalModes{}) + "\x1b[?25h";
 }
 
 ResidentHost::~ResidentHost() {
@@ -269,7 +257,10 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   }
-  watch_resizes(true);
+  // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
+  // ordinary modes; a resize wakes the relay.
+  arm_terminal_signals(original_);
+  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(model_.alternate_screen()));
   sync_size();
   if (!seeded) {
     seeded = true;
@@ -282,13 +273,24 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   write_to_shell();
 
   Outcome outcome = Outcome::shell_ended;
-  while (!ended_) {
-    struct pollfd fds[3] = {
+  if (!typed_for_shell_.empty()) {
+    HotKeyScanner::Result typed = scanner_.feed(typed_for_shell_);
+    typed_for_shell_.clear();
+    to_shell_ += typed.to_program;
+    write_to_shell();
+    if (typed.hot_key) {
+      typed_ahead_ = typed.after;
+      outcome = Outcome::hot_key;
+    }
+  }
+  while (!ended_ && outcome != Outcome::hot_key) {
+    struct pollfd fds[4] = {
         {STDIN_FILENO, POLLIN, 0},
         {master_, static_cast<short>(POLLIN | (to_shell_.empty() ? 0 : POLLOUT)), 0},
         {signal_pipe[0], POLLIN, 0},
+        {resize_wake_fd(), POLLIN, 0},
     };
-    int ready = poll(fds, 3, scanner_.holding() ? kHoldMilliseconds : -1);
+    int ready = poll(fds, 4, scanner_.holding() ? kHoldMilliseconds : -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -298,14 +300,16 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       write_to_shell();
       continue;
     }
+    if (fds[3].revents & POLLIN) {
+      take_resize();
+      sync_size();
+    }
     if (fds[2].revents & POLLIN) {
       char what[64];
-      bool child = false;
-      for (ssize_t n; (n = read(signal_pipe[0], what, sizeof what)) > 0;)
-        for (ssize_t i = 0; i < n; ++i) child |= what[i] == 'c';
-      sync_size();
+      while (read(signal_pipe[0], what, sizeof what) > 0) {
+      }
       siginfo_t info{};
-      if (child && waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
           info.si_pid == child_) {
         while (read_output(true)) {
           struct pollfd more = {master_, POLLIN, 0};
@@ -343,13 +347,10 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       }
     }
   }
-  watch_resizes(false);
+  disarm_terminal_signals();
   relaying_ = false;
   if (ended_) {
-    // Leave the terminal in its ordinary modes, as a shell's end would.
-    std::string reset = "\x1b[0m\x1b" "7\x1b[r\x1b" "8" + ModeTracker::mode_sequence(TerminalModes{}) + "\x1b[?25h";
-    if (model_.alternate_screen()) reset = "\x1b[?1049l" + reset;
-    write_terminal(reset);
+    write_terminal(ordinary_modes(model_.alternate_screen()));
     restore_terminal();
     outcome = Outcome::shell_ended;
   }

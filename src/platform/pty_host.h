@@ -31,6 +31,8 @@ class ResidentHost {
   // terminal in raw mode; on shell_ended it is restored as it was found.
   Outcome relay(bool repaint);
 
+  // Keys typed ahead that the next relay takes first, as if just typed.
+  void type_ahead(const std::string& keys) { typed_for_shell_ += keys; }
   // Keys typed after the hot key in the same read, meant for the calculator.
   std::string take_typed_ahead();
 
@@ -49,6 +51,9 @@ class ResidentHost {
   void restore_terminal();
 
   const ScreenModel& model() const { return model_; }
+  // Sequences that put a terminal back in its ordinary modes, leaving the
+  // alternate screen when `alternate`.
+  static std::string ordinary_modes(bool alternate);
 
  private:
   ResidentHost(char hot_key_letter, int rows, int cols);
@@ -66,6 +71,7 @@ class ResidentHost {
   bool relaying_ = false;
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
+  std::string typed_for_shell_;
   struct termios original_ {};
   bool have_original_ = false;
 };

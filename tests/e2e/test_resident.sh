@@ -50,7 +50,7 @@ settled() {
 # window shows its exit status and whether the line settings came back.
 start() {
   T -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
-    "cd '$WORK'; before=\$(stty -g); SHELL=/bin/sh '$QEL' $2; status=\$?;
+    "cd '$WORK'; before=\$(stty -g); SHELL=/bin/sh QEL_LPT1='$WORK/tape.txt' '$QEL' $2; status=\$?;
      [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
      echo \"qel ended: \$status, line settings \$same\"; sleep 60"
 }
@@ -89,6 +89,26 @@ T send-keys -t main -H 1b 63
 sleep 0.3
 screen main | grep -qF " | Resident" && fail "Alt-C popped the calculator up"
 T send-keys -t main C-u
+
+# The calendar left open at ESC comes back as the normal screen; printing
+# on at ESC is off at the next pop-up.
+hot_key_c main
+expect main " | Resident" "pop-up for the calendar"
+T send-keys -t main '\' f
+expect main "Sun" "calendar"
+T send-keys -t main Escape
+expect main "# echo again" "ESC from the calendar"  # the calendar has no status row
+hot_key_c main
+expect main "ESC to Quit" "normal screen after the calendar"
+T send-keys -t main '\' h t
+expect main " | Print On" "tape on"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC with the tape on"
+hot_key_c main
+expect main " | Resident" "pop-up after the tape"
+screen main | grep -qF "Print On" && fail "the tape is still on after ESC"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC after the tape"
 
 # --- Output while the calculator is up ---------------------------------
 T send-keys -t main 'clear; sleep 1; echo done' Enter
@@ -133,7 +153,7 @@ T send-keys -t q -H 1b 11
 expect q " | Resident" "Ctrl-Alt-Q pops up"
 T send-keys -t q Escape
 wait_gone q " | Resident" || fail "ESC with s=q"
-T send-keys -t q 'exit' Enter
+T send-keys -t q 'exit 0' Enter
 expect q "qel ended: 0" "exit 0"
 
 # --- Standard input not a terminal -------------------------------------
