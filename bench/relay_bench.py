@@ -7,6 +7,10 @@ that reads everything as fast as it comes:
   the time from the hot key to the calculator screen, and from ESC to the
   shell's screen restored.
 
+Each seq figure is the median of RUNS runs (environment, default 3), with
+the bytes that reached our terminal between the command's echo and the end
+marker: seq's 16888896 bytes (as CR LF lines) and the echoed line end.
+
 Usage: bench/relay_bench.py path/to/qel [lines] [pop-ups]
 """
 import fcntl
@@ -23,6 +27,7 @@ import time
 QEL = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/qel"
 LINES = int(sys.argv[2]) if len(sys.argv) > 2 else 2000000
 POPUPS = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+RUNS = int(os.environ.get("RUNS", "3"))
 
 
 class Terminal:
@@ -90,9 +95,9 @@ def time_seq(term):
     term.drain()
     term.send(f"seq 1 {LINES}; echo EN''D_OF_RUN\r".encode())
     term.wait_for(b"EN''D_OF_RUN")  # the echo of the command line
-    start = time.monotonic()
+    start, before = time.monotonic(), term.bytes - len(term.seen)
     end = term.wait_for(b"END_OF_RUN")
-    return end - start
+    return end - start, term.bytes - len(term.seen) - before - len(b"END_OF_RUN")
 
 
 def run_bare():
@@ -141,15 +146,22 @@ def run_tmux():
         term.close()
 
 
+def median_run(run):
+    results = [run() for _ in range(RUNS)]
+    seconds = statistics.median(r[0] for r in results)
+    return seconds, min(r[1] for r in results), results[-1]
+
+
 def main():
-    bare = run_bare()
-    seq, ups, downs = run_qel()
-    in_tmux = run_tmux()
-    print(f"seq 1 {LINES} (80 x 25 pseudo-terminal, read as fast as it comes)")
-    print(f"  {'bare pseudo-terminal':28} {bare:8.3f} s")
-    print(f"  {'hosted by qel s':28} {seq:8.3f} s   ({seq / bare:.2f} x bare)")
+    bare, bare_bytes, _ = median_run(lambda: run_bare())
+    seq, seq_bytes, (_, _, ups, downs) = median_run(lambda: (lambda r: (r[0][0], r[0][1], r[1], r[2]))(run_qel()))
+    in_tmux = median_run(lambda: run_tmux()) if shutil.which("tmux") else None
+    print(f"seq 1 {LINES} (80 x 25 pseudo-terminal, read as fast as it comes; median of {RUNS})")
+    print(f"  {'bare pseudo-terminal':24} {bare:8.3f} s  {bare_bytes:>10} bytes")
+    print(f"  {'hosted by qel s':24} {seq:8.3f} s  {seq_bytes:>10} bytes  ({seq / bare:.2f} x bare)")
     if in_tmux is not None:
-        print(f"  {'inside tmux':28} {in_tmux:8.3f} s   ({in_tmux / bare:.2f} x bare)")
+        print(f"  {'inside tmux':24} {in_tmux[0]:8.3f} s  {in_tmux[1]:>10} bytes  ({in_tmux[0] / bare:.2f} x bare;"
+              " tmux sends only what the screen shows)")
     ms = lambda v: f"median {statistics.median(v) * 1000:6.2f} ms, max {max(v) * 1000:6.2f} ms"
     print(f"hot key to calculator screen ({POPUPS} times): {ms(ups)}")
     print(f"ESC to restored shell screen ({POPUPS} times): {ms(downs)}")
