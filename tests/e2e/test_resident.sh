@@ -136,6 +136,20 @@ expect main "line 200" "less still takes keys"
 T send-keys -t main q
 wait_gone main "line 200" || fail "less did not end"
 
+# --- A resize reaches the shell, also while the calculator is up -------
+T resize-window -t main -x 100 -y 30
+sleep 0.3
+T send-keys -t main 'clear; stty size' Enter
+expect main "30 100" "the shell's size after a resize"
+hot_key_c main
+expect main " | Resident" "pop-up before a resize"
+T resize-window -t main -x 80 -y 25
+sleep 0.3
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC after a resize"
+T send-keys -t main 'clear; stty size' Enter
+expect main "25 80" "the shell's size after a resize while popped up"
+
 # --- The shell's end ends QEL with its status --------------------------
 T send-keys -t main 'exit 3' Enter
 expect main "qel ended: 3, line settings same" "exit status and line settings"
