@@ -1,0 +1,177 @@
+// The screen layout: frame, title, help panels, READ ME, status row, and
+// the video primitives they rest on.
+#include <gtest/gtest.h>
+
+#include "headless.h"
+#include "screen/messages.h"
+
+namespace {
+
+TEST(Layout, FrameCornersAndEdges) {
+  Calc c;
+  EXPECT_EQ(c.ch(0, 0), 0xC9);
+  EXPECT_EQ(c.ch(0, 78), 0xBB);
+  EXPECT_EQ(c.ch(24, 0), 0xC8);
+  EXPECT_EQ(c.ch(24, 78), 0xBC);
+  EXPECT_EQ(c.ch(0, 40), 0xCD);
+  EXPECT_EQ(c.ch(12, 0), 0xBA);
+  EXPECT_EQ(c.ch(12, 78), 0xBA);
+  EXPECT_EQ(c.ch(12, 79), ' ');
+  EXPECT_EQ(c.attr(0, 0), 0x03);  // text colour on black
+}
+
+TEST(Layout, TitleInBothStyles) {
+  Calc rpn(1);
+  EXPECT_EQ(rpn.text(1, 2).substr(0, 34), "QEL Desk Calculator - Version 1.43");
+  EXPECT_EQ(rpn.attr(1, 2), 0x0F);
+  Calc alg(0);
+  EXPECT_EQ(alg.text(1, 2).substr(0, 40), "Algebraic Desk Calculator - Version 1.43");
+}
+
+TEST(Layout, NormalScreenPanel) {
+  Calc rpn(1);
+  EXPECT_EQ(rpn.text(12, 2),
+            "The number keys are 0-9 and A-F   The ENTER key may be SPACE, =, or \x11\xC4\xD9");
+  Calc alg(0);
+  EXPECT_EQ(alg.text(12, 2).substr(34, 10), "The EQUALS");
+  // Five columns of the key list, 15 wide, from row 13.
+  EXPECT_EQ(rpn.text(13, 2).substr(0, 15), "ESC to Quit    ");
+  EXPECT_EQ(rpn.row(13).substr(17, 15), " %  y%x        ");
+  EXPECT_EQ(rpn.row(13).substr(32, 15), "\\d  degrees    ");
+  EXPECT_EQ(rpn.row(13).substr(47, 15), " m  ex macro   ");
+  EXPECT_EQ(rpn.row(13).substr(62, 11), "\\r  radians");
+  EXPECT_EQ(rpn.row(23).substr(2, 11), " *  y*x    ");
+  EXPECT_EQ(rpn.row(23).substr(62, 11), "           ");  // the fifth column has ten rows
+  EXPECT_EQ(rpn.row(22).substr(62, 13), "\\z  clear stk");
+  // " ?  READ ME" highlighted: the text colour with its intensity bit.
+  EXPECT_EQ(rpn.row(14).substr(2, 11), " ?  READ ME");
+  EXPECT_EQ(rpn.attr(14, 3), 0x0B);
+  EXPECT_EQ(rpn.attr(15, 3), 0x03);
+}
+
+TEST(Layout, OtherScreensAndColourSets) {
+  Calc c;
+  c.type("\\a");
+  EXPECT_EQ(c.s.screen_mode, kFinancialScreen);
+  EXPECT_EQ(c.text(18, 2).substr(0, 24), "FINANCIAL Mode Functions");
+  EXPECT_EQ(c.row(18).substr(38, 17), "\\p  Change period");
+  EXPECT_EQ(c.row(23).substr(38, 29), " y  Clear financial registers");
+  EXPECT_EQ(c.attr(10, 2), 0x0A);  // set B: light green messages
+  c.type("\\e");
+  EXPECT_EQ(c.text(18, 2).substr(0, 24), "SUMMATION Mode Functions");
+  EXPECT_EQ(c.row(18).substr(38, 36), std::string(36, ' '));
+  EXPECT_EQ(c.row(19).substr(38, 29), "\\x  Clear summation registers");
+  c.type("\\b");
+  EXPECT_EQ(c.text(23, 2), "MEMORY Display Mode    \\y  Clear memory    a  Return to normal screen");
+  EXPECT_EQ(c.attr(10, 2), 0x0C);  // set A: light red
+  c.type("a");
+  EXPECT_EQ(c.s.screen_mode, kNormalScreen);
+}
+
+TEST(Layout, CalendarGridJoins) {
+  Calc c;
+  c.s.screen_mode = kCalendarScreen;
+  redraw_screen(c.s);
+  EXPECT_EQ(c.ch(3, 14), 0xC9);
+  EXPECT_EQ(c.ch(5, 14), 0xCC);   // horizontal line meets the box's left edge
+  EXPECT_EQ(c.ch(5, 63), 0xB9);
+  EXPECT_EQ(c.ch(5, 21), 0xCB);   // vertical line starts on a horizontal one
+  EXPECT_EQ(c.ch(7, 28), 0xCE);   // crossing
+  EXPECT_EQ(c.ch(19, 56), 0xCA);  // ends on the box's bottom edge
+  EXPECT_EQ(c.ch(6, 21), 0xBA);
+  EXPECT_EQ(c.text(6, 17).substr(0, 3), "Sun");
+  EXPECT_EQ(c.attr(6, 17), 0x0C);
+  EXPECT_EQ(c.attr(6, 24), 0x0F);
+  EXPECT_EQ(c.attr(6, 59), 0x0D);
+  EXPECT_EQ(c.text(21, 2).substr(0, 18), "CALENDAR functions");
+  EXPECT_EQ(c.row(22).substr(52, 21), " End    Exit calendar");
+  EXPECT_EQ(c.row(3).substr(1, 13), std::string(13, ' '));  // no status row on the calendar
+}
+
+TEST(Layout, ReadmeAndReturn) {
+  Calc c;
+  c.platform.keys.push_back('?');
+  c.platform.keys.push_back(key::escape);  // consumed by the notice, not dispatched
+  c.run();
+  EXPECT_EQ(c.exit_code, -1);
+  EXPECT_EQ(c.ch(0, 0), 0xC9);  // back on the calculator screen
+  // Look at the notice itself: stop it at its key wait.
+  Calc r;
+  r.type("?");
+  EXPECT_EQ(r.text(23, 2), "   Poke a key to continue...");
+  EXPECT_EQ(r.attr(23, 3), 0x03);
+  EXPECT_EQ(r.ch(0, 0), ' ');
+  EXPECT_EQ(r.attr(1, 3), 0x0F);
+  EXPECT_EQ(r.attr(0, 10), 0x00);
+}
+
+TEST(Layout, StatusRow) {
+  Calc c;
+  EXPECT_EQ(c.status(), "Base 10 | Degrees");
+  EXPECT_EQ(c.attr(3, 2), 0x0D);
+  c.s.input_base = 16;
+  c.s.degrees = 0;
+  draw_status_line(c.s);
+  EXPECT_EQ(c.status(), "Base 16:10 | Radians");
+  c.s.input_base = 10;
+  c.s.degrees = 1;
+  c.s.resident = c.s.macro_defining = c.s.debug = c.s.print_on = 1;
+  draw_status_line(c.s);
+  EXPECT_EQ(c.status(), "Base 10 | Degrees | Resident | Define Macro | Debug | Print On");
+}
+
+TEST(Messages, ErrorsShowDuringReplayMessagesDoNot) {
+  Calc c;
+  c.s.macro_playing = 1;
+  show_message(c.s, "hidden");
+  EXPECT_EQ(c.message(), "");
+  show_error(c.s, "Divide by zero.");
+  EXPECT_EQ(c.message(), "Divide by zero.");
+  EXPECT_EQ(c.platform.bells, 1);
+  c.s.macro_playing = 0;
+  c.s.math_error = 0x21;
+  show_math_error(c.s);
+  EXPECT_EQ(c.message(), "Floating point domain error.");
+  EXPECT_EQ(c.s.math_error, 0);
+  EXPECT_EQ(c.s.start_new_number, 1);
+  show_math_error(c.s);
+  EXPECT_EQ(c.message(), "");
+  EXPECT_EQ(c.platform.bells, 3);
+}
+
+TEST(Video, ClearLineSparesFrameColumns) {
+  Calc c;
+  c.s.video.current_attribute = 0x47;
+  clear_line(c.s, 5);
+  EXPECT_EQ(c.ch(5, 0), 0xBA);
+  EXPECT_EQ(c.ch(5, 78), 0xBA);
+  EXPECT_EQ(c.attr(5, 0), 0x03);
+  EXPECT_EQ(c.attr(5, 1), 0x47);
+  EXPECT_EQ(c.attr(5, 77), 0x47);
+  EXPECT_EQ(c.attr(5, 78), 0x03);
+  EXPECT_EQ(c.attr(5, 79), 0x03);
+}
+
+TEST(Video, TextRunsOnIntoTheNextRow) {
+  CalculatorState s;
+  set_cursor(s, 2, 78);
+  put_text_attr(s, "abcd", 0x1E);
+  EXPECT_EQ(cell_char(s.video, 2, 78), 'a');
+  EXPECT_EQ(cell_char(s.video, 2, 79), 'b');
+  EXPECT_EQ(cell_char(s.video, 3, 0), 'c');
+  EXPECT_EQ(cell_attr(s.video, 3, 1), 0x1E);
+  EXPECT_EQ(s.video.cursor_row, 3);
+  EXPECT_EQ(s.video.cursor_column, 2);
+  set_cursor(s, 4, 79);
+  put_char(s, 'z');
+  EXPECT_EQ(s.video.cursor_column, 80);
+  put_char(s, 'y');  // column 80 is the next row's first cell
+  EXPECT_EQ(cell_char(s.video, 5, 0), 'y');
+  set_cursor(s, 25, 47);  // the last cell of the saved region, then beyond it
+  put_text(s, "pq");
+  EXPECT_EQ(s.video.buffer[2047 * 2], 'p');
+  set_cursor(s, 6, 6);
+  EXPECT_EQ(get_char(s), ' ');  // a 0 byte reads as a blank
+}
+
+}  // namespace

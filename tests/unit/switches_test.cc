@@ -1,0 +1,148 @@
+// The switch word, the choice of the macro-and-colour file and the
+// monochrome adjustment.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/startup.h"
+#include "frame/switches.h"
+
+namespace {
+
+struct SwitchCase {
+  const char* word;
+  int entry_style, resident, direct_video, retrace_wait, colour_display, hot_key_code;
+  char digit, letter;
+};
+
+TEST(SwitchWord, Table) {
+  const SwitchCase cases[] = {
+      {"", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"a", 0, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"r3", 1, 0, 0, 0, 1, 0x2E00, '3', 'C'},
+      {"/r", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"-r", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"ar", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"ra", 0, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"sr5", 1, 1, 1, 0, 1, 0x2E00, '5', 'C'},
+      {"s=q", -1, 1, 1, 0, 1, 0x1000, '0', 'Q'},
+      {"S=Q", -1, 1, 1, 0, 1, 0x1000, '0', 'Q'},
+      {"=5", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"=", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
+      {"=m", -1, 0, 0, 0, 1, 0x3200, '0', 'M'},  // the letter is not a switch
+      {"m=", -1, 0, 0, 0, 0, 0x2E00, '0', 'C'},
+      {"Fs", -1, 1, 1, 0, 1, 0x2E00, '0', 'C'},
+      {"fs", -1, 1, 1, 0, 1, 0x2E00, '0', 'C'},
+      {"b", -1, 0, 0, 1, 1, 0x2E00, '0', 'C'},
+      {"M", -1, 0, 0, 0, 0, 0x2E00, '0', 'C'},
+      {"1x9", -1, 0, 0, 0, 1, 0x2E00, '9', 'C'},
+      {"=a=z", -1, 0, 0, 0, 1, 0x2C00, '0', 'Z'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    CalculatorState s;
+    SwitchChoices got = apply_switch_word(s, c.word);
+    EXPECT_EQ(s.entry_style, c.entry_style);
+    EXPECT_EQ(s.resident, c.resident);
+    EXPECT_EQ(s.direct_video, c.direct_video);
+    EXPECT_EQ(s.retrace_wait, c.retrace_wait);
+    EXPECT_EQ(s.colour_display, c.colour_display);
+    EXPECT_EQ(s.hot_key_code, c.hot_key_code);
+    EXPECT_EQ(got.macro_digit, c.digit);
+    EXPECT_EQ(got.hot_key_letter, c.letter);
+  }
+}
+
+TEST(Monochrome, Adjustment) {
+  ColourTable t = {13, 3, 8, 0, 15, 4, 6, 9, 1, 7, 2, 14, 5, 11};
+  monochrome_adjustment(t);
+  ColourTable want = {15, 7, 8, 0, 15, 0, 0, 15, 7, 7, 7, 15, 0, 0};
+  EXPECT_EQ(t, want);
+  ColourTable negative = {-3, 0, 8, 9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  monochrome_adjustment(negative);
+  EXPECT_EQ(negative[0], -3);
+  EXPECT_EQ(negative[3], 15);
+  EXPECT_EQ(negative[4], 7);
+}
+
+// Runs each case in a fresh temporary directory holding the listed files.
+class FileChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() / ("qel-choice-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  void touch(const char* name) { std::ofstream(name) << ""; }
+  std::string choose(const char* word, int& style) {
+    CalculatorState s;
+    SwitchChoices c = apply_switch_word(s, word);
+    std::string name = choose_macro_file(s, c.macro_digit);
+    style = s.entry_style;
+    return name;
+  }
+  std::filesystem::path old_, dir_;
+};
+
+TEST_F(FileChoice, NoFilesMeansReversePolish) {
+  int style;
+  EXPECT_EQ(choose("", style), "");
+  EXPECT_EQ(style, 1);
+  EXPECT_EQ(choose("a", style), "");
+  EXPECT_EQ(style, 0);
+}
+
+TEST_F(FileChoice, OnlyAlgebraicFileMakesAlgebraic) {
+  touch("qel.a0");
+  int style;
+  EXPECT_EQ(choose("", style), "qel.a0");
+  EXPECT_EQ(style, 0);
+  EXPECT_EQ(choose("r", style), "");
+  EXPECT_EQ(style, 1);
+}
+
+TEST_F(FileChoice, ReversePolishFileWins) {
+  touch("qel.a0");
+  touch("qel.r0");
+  touch("qel.r3");
+  int style;
+  EXPECT_EQ(choose("", style), "qel.r0");
+  EXPECT_EQ(style, 1);
+  EXPECT_EQ(choose("r3", style), "qel.r3");
+  EXPECT_EQ(choose("a3", style), "");
+  EXPECT_EQ(style, 0);
+}
+
+TEST(Startup, ReportAndBanner) {
+  CalculatorState s;
+  std::ostringstream out;
+  SwitchChoices choices;
+  auto dir = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  auto early = start_up(s, "s=q", out, choices);
+  std::filesystem::current_path(dir);
+  EXPECT_FALSE(early.has_value());
+  EXPECT_EQ(out.str(),
+            "Your configuration switches show an 8087 is present.\n\n"
+            "This program expects to have an 8087 co-processor\n"
+            "chip installed. If it is not present the program will\n"
+            "hang. If this happens, reboot (CTRL-ALT-DEL should work)\n"
+            "and use QEL instead of QEL7.\n\n"
+            "OK! 8087 is present.\n"
+            "\nQEL/Algebraic Calculator - Version 1.43\n"
+            "Installed in background. Activate with CTRL-ALT-Q\n"
+            "when the running program is waiting for key input.\n");
+  EXPECT_EQ(s.number_format, "%16.2f ");
+}
+
+}  // namespace
