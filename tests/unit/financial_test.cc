@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "message_row.h"
+#include "headless.h"
+#include "stack_values.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(FinancialKeys, StoreXWhenDigitsWereTyped) {
     c.s.start_new_number = 0;
     c.type(k.key);
     EXPECT_EQ(c.s.*k.reg, 12) << k.key;
-    EXPECT_EQ(message_text(c), k.message);
+    EXPECT_EQ(c.message(), k.message);
     EXPECT_EQ(c.s.digits_typed, 0) << k.key;
     EXPECT_EQ(c.s.stack_x, 12) << k.key;
     EXPECT_EQ(c.s.stack_y, 3) << k.key;
@@ -99,14 +100,14 @@ TEST(FinancialKeys, SecondPressSolvesInsteadOfStoring) {
   c.type("N");
   EXPECT_EQ(c.s.fin_n, 5);
   c.type("N");
-  EXPECT_EQ(message_text(c), "compute number of periods");
+  EXPECT_EQ(c.message(), "compute number of periods");
   EXPECT_GT(c.s.fin_n, 60);
 }
 
 TEST(FinancialSolve, PaymentAndPeriodsOfALoan) {
   Fin c({60, 0.01, 10000, 0, 0});
   c.type("P");
-  EXPECT_EQ(message_text(c), "compute payment");
+  EXPECT_EQ(c.message(), "compute payment");
   EXPECT_EQ(std::round(c.s.fin_pmt * 100) / 100, -222.44);
   c.s.fin_pmt = -222.44;
   c.s.fin_n = 0;
@@ -119,11 +120,11 @@ TEST(FinancialSolve, PaymentAndPeriodsOfALoan) {
 TEST(FinancialSolve, PresentAndFutureValueAreInverse) {
   Fin c({60, 0.01, 0, 5000, -222.44});
   c.type("S");
-  EXPECT_EQ(message_text(c), "compute present value");
+  EXPECT_EQ(c.message(), "compute present value");
   double pv = c.s.fin_pv;
   c.s.fin_fv = 0;
   c.type("T");
-  EXPECT_EQ(message_text(c), "compute future value");
+  EXPECT_EQ(c.message(), "compute future value");
   EXPECT_NEAR(c.s.fin_fv, 5000, 1e-6);
   EXPECT_EQ(c.s.fin_pv, pv);
 }
@@ -131,7 +132,7 @@ TEST(FinancialSolve, PresentAndFutureValueAreInverse) {
 TEST(FinancialSolve, InterestRateBySearch) {
   Fin c({60, 0, 10000, 0, -200});
   c.type("I");
-  EXPECT_EQ(message_text(c), "compute interest rate");
+  EXPECT_EQ(c.message(), "compute interest rate");
   EXPECT_NEAR(c.s.fin_rate, 0.006183, 1e-6);
   EXPECT_NEAR(c.s.fin_apr, 7.42, 0.005);
   EXPECT_EQ(c.s.fin_apr, c.s.fin_rate * 12 * 100);
@@ -162,7 +163,7 @@ TEST(FinancialSolve, DomainErrorStoresTheRateThenReports) {
   c.type("I");
   EXPECT_EQ(c.s.fin_rate, -1);
   EXPECT_EQ(c.s.fin_apr, -1200);
-  EXPECT_EQ(message_text(c), "Floating point domain error.");
+  EXPECT_EQ(c.message(), "Floating point domain error.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.math_error, 0);
   EXPECT_EQ(c.s.start_new_number, 1);
@@ -215,7 +216,7 @@ TEST(FinancialSolve, ErrorsChangeNothing) {
     c.s.lift_disabled = 1;
     Snapshot before = snapshot(c.s);
     c.type(k.key);
-    EXPECT_EQ(message_text(c), k.message) << k.what;
+    EXPECT_EQ(c.message(), k.message) << k.what;
     EXPECT_EQ(c.platform.bells, 1) << k.what;
     EXPECT_TRUE(snapshot(c.s) == before) << k.what;
   }
@@ -223,16 +224,11 @@ TEST(FinancialSolve, ErrorsChangeNothing) {
 
 TEST(FinancialKeys, NeverTouchTheStack) {
   Fin c({60, 0.01, 10000, 0, -200});
-  CalculatorState& s = c.s;
-  s.stack_x = 2, s.stack_y = 3, s.stack_z = 4, s.stack_t = 5, s.last_x = 6;
-  s.digits_typed = 1;
+  set_stack(c.s, {2, 3, 4, 5, 6});
+  c.s.digits_typed = 1;
   c.type("N");
   c.type("PISTNy\\pq");
-  EXPECT_EQ(s.stack_x, 2);
-  EXPECT_EQ(s.stack_y, 3);
-  EXPECT_EQ(s.stack_z, 4);
-  EXPECT_EQ(s.stack_t, 5);
-  EXPECT_EQ(s.last_x, 6);
+  EXPECT_EQ(stack_values(c.s), (StackValues{2, 3, 4, 5, 6}));
 }
 
 TEST(ClearFinancial, ClearsRegistersAndFlagOnAnyScreen) {
@@ -242,7 +238,7 @@ TEST(ClearFinancial, ClearsRegistersAndFlagOnAnyScreen) {
   c.s.digits_typed = 1;
   c.s.start_new_number = 0;
   c.type("Y");
-  EXPECT_EQ(message_text(c), "clear financial reg");
+  EXPECT_EQ(c.message(), "clear financial reg");
   for (double r : {c.s.fin_n, c.s.fin_rate, c.s.fin_apr, c.s.fin_pv, c.s.fin_fv, c.s.fin_pmt}) EXPECT_EQ(r, 0);
   EXPECT_EQ(c.s.periods_per_year, 4);
   EXPECT_EQ(c.s.digits_typed, 0);
@@ -279,12 +275,12 @@ TEST(ChangePeriod, RescalesRateAndRoundsPeriods) {
     EXPECT_EQ(c.s.fin_apr, apr) << k.keys;
     if (k.new_n == 0) {
       EXPECT_EQ(c.s.fin_pmt, 0) << k.keys;
-      EXPECT_EQ(message_text(c), "") << k.keys;
+      EXPECT_EQ(c.message(), "") << k.keys;
     } else {
       // The payment is solved again for the new periods.
       double w = std::pow(1 + c.s.fin_rate, -c.s.fin_n);
       EXPECT_DOUBLE_EQ(c.s.fin_pmt, -(1000 * c.s.fin_rate / (1 - w))) << k.keys;
-      EXPECT_EQ(message_text(c), "compute payment") << k.keys;
+      EXPECT_EQ(c.message(), "compute payment") << k.keys;
     }
   }
 }

@@ -2,7 +2,7 @@
 // letter, clear.
 #include <gtest/gtest.h>
 
-#include "message_row.h"
+#include "headless.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(WriteMemory, StoreArithmeticUsesTheLastOperatorTyped) {
     c.type(k.keys);
     EXPECT_EQ(c.s.memory[3], k.expected) << k.keys;
     EXPECT_EQ(c.s.stack_x, 4) << k.keys;
-    EXPECT_EQ(message_text(c), "") << k.keys;
+    EXPECT_EQ(c.message(), "") << k.keys;
     EXPECT_EQ(c.s.start_new_number, 1) << k.keys;
     EXPECT_EQ(c.platform.bells, 0) << k.keys;
   }
@@ -33,7 +33,7 @@ TEST(WriteMemory, DivideByZeroLeavesRegisterAndNumberEntry) {
   c.s.start_new_number = 0;
   c.type("w/5");
   EXPECT_EQ(c.s.memory[5], 7);
-  EXPECT_EQ(message_text(c), "Divide by zero.");
+  EXPECT_EQ(c.message(), "Divide by zero.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.start_new_number, 0);
 }
@@ -44,14 +44,14 @@ TEST(WriteMemory, EqualsCancelsButEndsTheCommand) {
   c.s.start_new_number = 0;
   c.type("w=");
   for (double m : c.s.memory) EXPECT_EQ(m, 0);
-  EXPECT_EQ(message_text(c), "");
+  EXPECT_EQ(c.message(), "");
   EXPECT_EQ(c.s.start_new_number, 1);
 }
 
 TEST(WriteMemory, OperatorEchoAtColumn29AndOtherKeysRing) {
   Calc c(1);
   c.type("w+x-");  // 'x' is not an answer: bell, question stays open
-  EXPECT_EQ(message_text(c), "Write memory [+*-/] [0-9]: -");
+  EXPECT_EQ(c.message(), "Write memory [+*-/] [0-9]: -");
   EXPECT_EQ(c.ch(10, 29), '-');
   EXPECT_EQ(c.platform.bells, 1);
 }
@@ -67,7 +67,7 @@ TEST(RecallRegister, LiftsAfterAResultAndOverwritesAfterEnter) {
   EXPECT_EQ(c.s.stack_y, 1);
   EXPECT_EQ(c.s.stack_z, 2);
   EXPECT_EQ(c.s.last_x, 5);
-  EXPECT_EQ(message_text(c), "");
+  EXPECT_EQ(c.message(), "");
 
   c.s.lift_disabled = 1;  // as ENTER leaves it
   c.s.memory[7] = 8;
@@ -99,10 +99,10 @@ TEST(RecallRegister, UnknownLetterRingsAndTheQuestionStaysOpen) {
   c.s.sum_count = 3;
   c.type("rf");
   EXPECT_EQ(c.platform.bells, 1);
-  EXPECT_EQ(message_text(c), "Recall memory [0-9 nistp keqmd]:");
+  EXPECT_EQ(c.message(), "Recall memory [0-9 nistp keqmd]:");
   c.type("rfK");
   EXPECT_EQ(c.s.stack_x, 3);
-  EXPECT_EQ(message_text(c), "");
+  EXPECT_EQ(c.message(), "");
 }
 
 TEST(RecallRegister, EqualsCancelsWithoutTouchingTheStack) {
@@ -127,7 +127,7 @@ TEST(ClearMemory, ShiftedYClearsMemoryUnshiftedClearsFinancial) {
   c.s.start_new_number = 0;
   c.type("\\y");
   for (double m : c.s.memory) EXPECT_EQ(m, 0);
-  EXPECT_EQ(message_text(c), "clear memory reg");
+  EXPECT_EQ(c.message(), "clear memory reg");
   EXPECT_EQ(c.s.stack_x, 2);
   EXPECT_EQ(c.s.start_new_number, 0);  // number entry goes on
 }

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "message_row.h"
+#include "headless.h"
+#include "stack_values.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(Summation, AddingValues) {
     Calc c(1);
     add(c, k.values);
     expect_registers(c.s, k.expected, "add");
-    EXPECT_EQ(message_text(c), "sum +");
+    EXPECT_EQ(c.message(), "sum +");
   }
 }
 
@@ -65,7 +66,7 @@ TEST(Summation, RemovingValues) {
   c.s.stack_x = 3;
   c.type("\\u");
   expect_registers(c.s, {2, 3, 5, 1.5, std::sqrt(0.5)}, "remove 3");
-  EXPECT_EQ(message_text(c), "sum -");
+  EXPECT_EQ(c.message(), "sum -");
   EXPECT_EQ(c.platform.bells, 0);
 }
 
@@ -78,7 +79,7 @@ TEST(Summation, RemovingAValueThatCannotBeThereIsRefused) {
   c.type("\\u");
   expect_registers(c.s, before, "remove 100");
   EXPECT_EQ(c.s.sum_deviation, before.deviation);
-  EXPECT_EQ(message_text(c), "Illegal summation.");
+  EXPECT_EQ(c.message(), "Illegal summation.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.start_new_number, 1);
 }
@@ -89,11 +90,11 @@ TEST(Summation, RemovingTheLastValueClearsWhateverXHolds) {
   c.s.stack_x = 42;
   c.type("\\u");
   expect_registers(c.s, {0, 0, 0, 0, 0}, "last value");
-  EXPECT_EQ(message_text(c), "clear summation reg");
+  EXPECT_EQ(c.message(), "clear summation reg");
   EXPECT_EQ(c.s.start_new_number, 1);
 
   c.type("\\u");  // now empty
-  EXPECT_EQ(message_text(c), "Illegal summation.");
+  EXPECT_EQ(c.message(), "Illegal summation.");
   EXPECT_EQ(c.platform.bells, 1);
   expect_registers(c.s, {0, 0, 0, 0, 0}, "empty");
 }
@@ -109,15 +110,10 @@ TEST(Summation, ClearKeepsNumberEntryGoing) {
 
 TEST(Summation, KeysLeaveTheStackAndLastX) {
   Calc c(1);
-  CalculatorState& s = c.s;
-  s.stack_x = 2, s.stack_y = 3, s.stack_z = 4, s.stack_t = 5, s.last_x = 6;
+  set_stack(c.s, {2, 3, 4, 5, 6});
   c.type("uu\\u\\u\\u\\xu");
-  EXPECT_EQ(s.stack_x, 2);
-  EXPECT_EQ(s.stack_y, 3);
-  EXPECT_EQ(s.stack_z, 4);
-  EXPECT_EQ(s.stack_t, 5);
-  EXPECT_EQ(s.last_x, 6);
-  EXPECT_EQ(s.sum_count, 1);  // u twice enters 2 twice
+  EXPECT_EQ(stack_values(c.s), (StackValues{2, 3, 4, 5, 6}));
+  EXPECT_EQ(c.s.sum_count, 1);  // u twice enters 2 twice
 }
 
 }  // namespace
