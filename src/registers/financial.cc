@@ -75,11 +75,10 @@ bool solve_payment(CalculatorState& s, const KeyCommand& cmd) {
   return true;
 }
 
-// After a failed search the I row is shown again, as the search blanked it
-// (and in debug mode drew trials on it and on the S row).
-void restore_rate_rows(CalculatorState& s) {
-  if (s.debug) draw_financial(s, 's');
-  draw_financial(s, 'i');
+// After a failed search the I row is shown again, as the search blanked
+// it. In debug mode the last trial stays on the I and S rows to be seen.
+void restore_rate_row(CalculatorState& s) {
+  if (!s.debug) draw_financial(s, 'i');
 }
 
 bool solve_rate(CalculatorState& s, const KeyCommand& cmd) {
@@ -99,7 +98,7 @@ bool solve_rate(CalculatorState& s, const KeyCommand& cmd) {
   RateSearchResult result = search_rate(s);
   if (result.outcome != RateSearch::found) {
     show_error(s, result.outcome == RateSearch::not_converged ? "Did not converge." : kDoesNotCompute);
-    restore_rate_rows(s);
+    restore_rate_row(s);
     return false;
   }
   s.fin_rate = result.rate;
