@@ -248,7 +248,6 @@ void ResidentHost::seed_cursor() {
 
 ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   if (ended_) return Outcome::shell_ended;
-  static bool seeded = false;
   relaying_ = true;
   if (have_original_) {
     struct termios raw = original_;
@@ -262,13 +261,13 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   arm_terminal_signals(original_);
   set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(model_.alternate_screen()));
   sync_size();
-  if (!seeded) {
-    seeded = true;
+  if (!seeded_) {
+    seeded_ = true;
     seed_cursor();
   }
   // Output that came while the calculator was up goes into the model first,
-  // so the repaint shows it.
-  if (!read_output(false)) finish();
+  // so the repaint shows it; without a repaint it goes straight on.
+  if (!read_output(!repaint)) finish();
   if (repaint) write_terminal(model_.repaint());
   write_to_shell();
 

@@ -69,6 +69,7 @@ class ResidentHost {
   bool ended_ = false;
   int status_ = 0;
   bool relaying_ = false;
+  bool seeded_ = false;  // the model's cursor taken from the terminal
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;
