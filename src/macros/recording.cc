@@ -64,11 +64,13 @@ void check_definition_space(CalculatorState& s) {
 bool next_macro_key(CalculatorState& s, KeyCode& k) {
   KeyCode code = 0;
   if (s.macro_position >= 0 && s.macro_position < kMacroLength) code = s.macro_buffer[s.macro_position];
-  ++s.macro_position;
   if (code != 0) {
+    ++s.macro_position;
     k = code;
     return true;
   }
+  // The position stays on the terminator: a definition that the replay
+  // itself started (a shifted m in the text) records from that place.
   end_replay(s);
   return false;
 }

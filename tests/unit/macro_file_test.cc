@@ -281,6 +281,23 @@ TEST_F(MacroFile, TargetThatCannotBeReplacedIsLeftAlone) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(MacroFile, ReadOnlyFileIsRefusedAndKeepsItsPermissions) {
+  spit("qel.r4", "old\r\n");
+  fs::permissions("qel.r4", fs::perms::owner_read | fs::perms::group_read);
+  if (geteuid() != 0) {  // the superuser may write any file
+    Calc c(1);
+    c.type("\\M4");
+    EXPECT_EQ(message(c), "Can't open macro file.");
+    EXPECT_EQ(slurp("qel.r4"), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  }
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions("qel.r4", mode);
+  EXPECT_TRUE(replace_file("qel.r4", "new"));
+  EXPECT_EQ(slurp("qel.r4"), "new");
+  EXPECT_EQ(fs::status("qel.r4").permissions(), mode);
+}
+
 TEST_F(MacroFile, ExistingTemporaryNameIsNotOverwritten) {
   spit("qel.r2.tmp", "mine");
   EXPECT_TRUE(replace_file("qel.r2", "new"));

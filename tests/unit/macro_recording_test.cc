@@ -167,6 +167,19 @@ TEST(MacroReplay, MessagesAreSuppressedButErrorsShow) {
   EXPECT_NE(status(c).find("Define Macro"), std::string::npos);
 }
 
+// A shifted m in a macro text (put there with the editor) starts a
+// definition; the keys typed after the replay must land at its start.
+TEST(MacroReplay, DefinitionStartedByAReplayRecordsTheKeysTyped) {
+  Calc c(1);
+  c.type("M\\m" + fkey(1));
+  c.press(key::f1);
+  EXPECT_EQ(c.s.macro_defining, 1);
+  c.type("5+\\m");
+  EXPECT_EQ(buffer(c), "5+");
+  c.type("m");
+  EXPECT_EQ(c.s.stack_x, 10);
+}
+
 TEST(MacroReplay, MInsideAReplayIsRefusedAndTheReplayGoesOn) {
   Calc c(1);
   set_macro(c, 0, "m\\m");
