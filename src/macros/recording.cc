@@ -104,11 +104,11 @@ void unrecord_keys(CalculatorState& s, int count) {
 
 void start_or_end_definition(CalculatorState& s, const KeyCommand&) {
   if (!s.macro_defining && s.definition_filled) {
-    // The definition filled up on the shift prefix of this very \m: end it
-    // as the user meant, without the dangling prefix, rather than start a
+    // The definition filled up on this very \m or on its shift prefix: end
+    // it as the user meant, without a dangling prefix, rather than start a
     // new definition that would throw the recording away.
     show_message(s, "end macro definition");
-    s.macro_buffer[kMacroLength - 1] = 0;
+    if (s.macro_buffer[kMacroLength - 1] == '\\') s.macro_buffer[kMacroLength - 1] = 0;
   } else if (!s.macro_defining) {
     show_message(s, "define macro");
     s.macro_defining = 1;

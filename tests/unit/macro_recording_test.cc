@@ -110,6 +110,18 @@ TEST(MacroRecording, EndingAFullDefinitionKeepsIt) {
   EXPECT_EQ(buffer(c), "");
 }
 
+// 76 codes, then \m: the limit ends the definition on the shift prefix,
+// and the m that follows must not start a new one over it.
+TEST(MacroRecording, EndingAfterTheLimitKeepsTheRecording) {
+  Calc c(1);
+  c.type("\\m" + std::string(76, '1'));
+  c.type("\\m");
+  EXPECT_EQ(c.s.macro_defining, 0);
+  EXPECT_EQ(buffer(c), std::string(76, '1'));
+  c.type("\\x\\m");  // any other key in between: \m starts afresh
+  EXPECT_EQ(c.s.macro_defining, 1);
+}
+
 TEST(MacroRecording, SpaceFullMessageWhenTheKeyShowsNothing) {
   Calc c(1);
   c.type("\\m" + std::string(76, '1'));
