@@ -132,6 +132,20 @@ TEST(NumberEntry, ExponentHandsOnItsLastKey) {
   EXPECT_EQ(c.s.stack_y, 1003);
 }
 
+TEST(NumberEntry, ExponentKeyEndingExponentEntryStartsTheNext) {
+  Calc c(1);
+  c.type("2e3e");  // the second e ends 2000 and begins 1 x 10^0, lifting
+  EXPECT_EQ(c.s.stack_x, 1);
+  EXPECT_EQ(c.s.stack_y, 2000);
+  EXPECT_EQ(inner(c, 10), "Enter exponent:  +00");
+
+  // A long run of exponent keys (a pasted text) must not exhaust the stack.
+  Calc run(1);
+  run.type(std::string(50000, 'e') + "2+");
+  EXPECT_EQ(run.s.stack_x, 101);
+  EXPECT_EQ(run.s.stack_y, 1);
+}
+
 TEST(NumberEntry, ExponentOnlyInDecimal) {
   Calc c(1);
   c.s.input_base = 16;
