@@ -2,7 +2,6 @@
 // switch word, the terminal, start-up and the calculator.
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -37,6 +36,10 @@ int main(int argc, char** argv) {
   CalculatorState s;
   s.platform = platform.get();
   SwitchChoices choices;
-  if (auto early_exit = start_up(s, word, std::cout, choices)) return *early_exit;
+  std::string report;
+  auto early_exit = start_up(s, word, report, choices);
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  if (early_exit) return *early_exit;
   return run_calculator(s, choices.hot_key_letter);
 }

@@ -3,37 +3,46 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 
 #include "engine/number_text.h"
 #include "macros/macro_file.h"
 
-void check_coprocessor(std::ostream& out) {
+void check_coprocessor(std::string& out) {
   // Floating point is part of every processor this runs on.
-  out << "Your configuration switches show " << "an" << " 8087 is present.\n\n";
-  out << "This program expects to have an 8087 co-processor\n"
-      << "chip installed. If it is not present the program will\n"
-      << "hang. If this happens, reboot (CTRL-ALT-DEL should work)\n"
-      << "and use QEL instead of QEL7.\n\n";
+  out += "Your configuration switches show ";
+  out += "an";
+  out += " 8087 is present.\n\n";
+  out += "This program expects to have an 8087 co-processor\n"
+         "chip installed. If it is not present the program will\n"
+         "hang. If this happens, reboot (CTRL-ALT-DEL should work)\n"
+         "and use QEL instead of QEL7.\n\n";
   volatile double one = 1.0;
   volatile double unused = std::sin(one);
   (void)unused;
-  out << "OK! 8087 is present.\n";
+  out += "OK! 8087 is present.\n";
 }
 
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
 std::optional<std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  File in(std::fopen(path.c_str(), "rb"));
   if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  char chunk[4096];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) bytes.append(chunk, n);
+  return bytes;
 }
 
 namespace {
 constexpr std::uint8_t kMachineModel = 0xFC;
-bool can_open(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+bool can_open(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
 }  // namespace
 
 std::string choose_macro_file(CalculatorState& s, char macro_digit) {
@@ -60,7 +69,7 @@ void monochrome_adjustment(ColourTable& colours) {
   }
 }
 
-std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::ostream& out,
+std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::string& out,
                             SwitchChoices& choices) {
   // There is no BIOS model byte to read; the value of a PC/AT stands in.
   s.machine_model = kMachineModel;
@@ -70,8 +79,7 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
   if (!name.empty()) {
     if (auto contents = read_whole_file(name)) {
       if (int too_long = read_macro_file(s, *contents)) {
-        out << "F" << too_long << " macro definition too long.\n";
-        out.flush();
+        out += "F" + std::to_string(too_long) + " macro definition too long.\n";
         return 0;
       }
     }
@@ -84,9 +92,11 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
     char banner[128];
     std::snprintf(banner, sizeof banner, "\nQEL/Algebraic Calculator - Version %d.%02d\n", kVersionMajor,
                   kVersionMinor);
-    out << banner << "Installed in background. Activate with CTRL-ALT-" << choices.hot_key_letter << "\n"
-        << "when the running program is waiting for key input.\n";
+    out += banner;
+    out += "Installed in background. Activate with CTRL-ALT-";
+    out += choices.hot_key_letter;
+    out += "\n";
+    out += "when the running program is waiting for key input.\n";
   }
-  out.flush();
   return std::nullopt;
 }

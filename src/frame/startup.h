@@ -3,14 +3,14 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "engine/state.h"
 #include "frame/switches.h"
 
-void check_coprocessor(std::ostream& out);
+// Appends the co-processor report to `out`.
+void check_coprocessor(std::string& out);
 
 // Resolves entry_style from which file exists and returns the name of the
 // file to read ("" when none opens). Looks in the current directory only.
@@ -18,9 +18,10 @@ std::string choose_macro_file(CalculatorState& s, char macro_digit);
 
 void monochrome_adjustment(ColourTable& colours);
 
-// Everything before the first screen. Returns an exit code when the program
-// must end before any screen (a macro line too long in the file).
-std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::ostream& out,
+// Everything before the first screen; what goes to standard output is
+// appended to `out`. Returns an exit code when the program must end before
+// any screen (a macro line too long in the file).
+std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::string& out,
                             SwitchChoices& choices);
 
 // The whole file's bytes, or nothing when it cannot be opened.

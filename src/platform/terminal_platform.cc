@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
-#include <iostream>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -83,7 +82,7 @@ class TerminalPlatform : public Platform {
 void TerminalPlatform::enter_screen() {
   if (entered_) return;
   // The start-up report belongs to the normal screen, before the switch.
-  std::cout.flush();
+  std::fflush(stdout);
   std::fflush(stdout);
   tcgetattr(STDIN_FILENO, &saved_);
 
@@ -202,7 +201,7 @@ void TerminalPlatform::go_background(char hot_key_letter) {
   leave_screen();
   if (!host_) {
     std::string error;
-    std::cout.flush();
+    std::fflush(stdout);
     host_ = ResidentHost::start(hot_key_letter, error);
     if (!host_) {
       std::fprintf(stderr, "qel: %s\n", error.c_str());

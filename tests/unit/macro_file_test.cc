@@ -112,7 +112,7 @@ TEST_F(MacroFile, SavedFileReadsBackByteForByte) {
 
   CalculatorState s;
   SwitchChoices choices;
-  std::ostringstream out;
+  std::string out;
   EXPECT_FALSE(start_up(s, "", out, choices).has_value());
   EXPECT_EQ(s.entry_style, 1);
   EXPECT_EQ(s.colours, c.s.colours);
@@ -134,11 +134,11 @@ TEST_F(MacroFile, MacroLineTooLongEndsTheProgram) {
   spit("qel.r0", file_text(numbers(1), macros, "\r\n"));
   CalculatorState s;
   SwitchChoices choices;
-  std::ostringstream out;
+  std::string out;
   auto code = start_up(s, "", out, choices);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
-  std::string report = out.str();
+  std::string report = out;
   EXPECT_EQ(report.substr(report.size() - 31), "F10 macro definition too long.\n");
 
   macros[9] = std::string(76, 'b');

@@ -126,14 +126,14 @@ TEST_F(FileChoice, ReversePolishFileWins) {
 
 TEST(Startup, ReportAndBanner) {
   CalculatorState s;
-  std::ostringstream out;
+  std::string out;
   SwitchChoices choices;
   auto dir = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   auto early = start_up(s, "s=q", out, choices);
   std::filesystem::current_path(dir);
   EXPECT_FALSE(early.has_value());
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(out,
             "Your configuration switches show an 8087 is present.\n\n"
             "This program expects to have an 8087 co-processor\n"
             "chip installed. If it is not present the program will\n"
@@ -153,7 +153,7 @@ TEST_F(FileChoice, MonochromeAdjustsTheColoursReadFromTheFile) {
          "7\r\n1\r\n14\r\n2\r\n11\r\n12\r\n13\r\n"
          "The function key macros for F1-F10:\r\n1+\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   CalculatorState s;
-  std::ostringstream out;
+  std::string out;
   SwitchChoices choices;
   EXPECT_FALSE(start_up(s, "m", out, choices).has_value());
   ColourTable want = {15, 7, 8, 15, 7, 0, 0, 7, 7, 15, 7, 15, 0, 0};
@@ -162,7 +162,7 @@ TEST_F(FileChoice, MonochromeAdjustsTheColoursReadFromTheFile) {
   EXPECT_EQ(s.macros[0][0], '1');
   EXPECT_EQ(s.macro_buffer[0], 0);  // no macro is current at the start
   // Not resident: the report ends with the co-processor line, no banner.
-  EXPECT_TRUE(out.str().ends_with("\n\nOK! 8087 is present.\n"));
+  EXPECT_TRUE(out.ends_with("\n\nOK! 8087 is present.\n"));
 }
 
 TEST(Startup, ActivationClearsShiftAndCalendarAndEndsEntry) {
