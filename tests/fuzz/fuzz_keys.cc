@@ -1,0 +1,40 @@
+// Fuzz target: arbitrary key streams typed into a headless calculator.
+// The first byte chooses the entry style and the printer's behaviour; every
+// further byte is one keystroke. ESC would end the run, so it is replaced by
+// the code of an unlisted extended key. The calculator runs in a scratch
+// directory so that a saved macro file lands nowhere that matters.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "headless.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/qel-fuzz-XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) {
+    std::perror("qel fuzz: scratch directory");
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  Calc c(data[0] & 1);
+  c.platform.printer_fails = (data[0] & 2) != 0;
+  if (data[0] & 4) {
+    for (int& status : c.platform.status) status = 0x30;  // out of paper
+  }
+  for (std::size_t i = 1; i < size; ++i) {
+    KeyCode k = data[i];
+    c.platform.keys.push_back(k == key::escape ? key::other : k);
+  }
+  c.run();
+  // The program must not have ended: no key in the stream was ESC.
+  if (c.exit_code != -1) std::abort();
+  return 0;
+}
