@@ -6,9 +6,21 @@
 
 #include "engine/state.h"
 
-// number_format from integer_width and decimal_places: "%<w>.<p>f ".
+// number_format from integer_width and decimal_places: the fixed template
+// "%<w>.<p>f " (w = integer_width + P + 1), or the scientific template,
+// nine blanks then "%-<P+7>.<P>e ".
 void build_number_format(CalculatorState& s);
+void build_scientific_format(CalculatorState& s);
+
+// The value formatted by number_format. The conversion is our own: capital
+// E, no plus sign or leading zeros in the exponent, 16 significant digits,
+// half-up rounding, "*" for an infinite value; fixed values of ten to the
+// twelfth or more are written in exponent form.
 std::string decimal_text(const CalculatorState& s, double value);
+// The value in `base` (2..16) with decimal_places fraction digits, the
+// integer part right-aligned in integer_width columns, then a blank.
 std::string number_text(const CalculatorState& s, double value, int base);
 // decimal_text when base is 10, otherwise number_text in that base.
 std::string base_text(const CalculatorState& s, double value, double base);
+
+inline constexpr const char* kNumberTooLong = "Sorry. Number is too long.";

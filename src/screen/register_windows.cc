@@ -1,11 +1,107 @@
-// Register windows.
+// Register windows: the stack rows on every screen but the calendar, and
+// the financial, summation and memory rows on their own screens.
 #include "screen/register_windows.h"
 
-void draw_register_line(CalculatorState&, int, int, char, double) {}
-void draw_stack(CalculatorState&) {}
-void draw_y_x(CalculatorState&) {}
-void draw_x(CalculatorState&) {}
-void draw_financial(CalculatorState&, char) {}
-void draw_summation(CalculatorState&) {}
-void draw_memory(CalculatorState&, int) {}
-void draw_hex_words(CalculatorState&, double) {}
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/number_text.h"
+#include "screen/layout.h"
+#include "screen/video.h"
+
+namespace {
+
+bool stack_visible(const CalculatorState& s) { return !s.macro_playing && s.screen_mode != kCalendarScreen; }
+
+// One register row followed by the label text.
+void labelled_line(CalculatorState& s, int row, char letter, double value, const char* label) {
+  draw_register_line(s, 2, row, letter, value);
+  put_text(s, label);
+}
+
+}  // namespace
+
+void draw_register_line(CalculatorState& s, int column, int row, char letter, double value) {
+  s.video.current_attribute = colour_attribute(s, kRegister);
+  set_cursor(s, row, column);
+  clear_line(s, row);
+  char head[8];
+  std::snprintf(head, sizeof head, "%c: ", letter);
+  put_text(s, head);
+  put_text(s, base_text(s, value, s.input_base));
+  if ((letter == 'x' || letter == 'y') && s.conversion_base != s.input_base)
+    put_text(s, base_text(s, value, s.conversion_base));
+}
+
+void draw_stack(CalculatorState& s) {
+  if (!stack_visible(s)) return;
+  if (reverse_polish(s)) {
+    draw_register_line(s, 2, 5, 't', s.stack_t);
+    draw_register_line(s, 2, 6, 'z', s.stack_z);
+  }
+  draw_y_x(s);
+}
+
+void draw_y_x(CalculatorState& s) {
+  if (!stack_visible(s)) return;
+  draw_register_line(s, 2, 7, 'y', s.stack_y);
+  if (s.debug) draw_hex_words(s, s.stack_y);
+  draw_x(s);
+}
+
+void draw_x(CalculatorState& s) {
+  if (!stack_visible(s)) return;
+  draw_register_line(s, 2, 8, 'x', s.stack_x);
+  if (s.debug) draw_hex_words(s, s.stack_x);
+}
+
+void draw_financial(CalculatorState& s, char selector) {
+  if (s.macro_playing || s.screen_mode != kFinancialScreen) return;
+  char periods[64];
+  std::snprintf(periods, sizeof periods, " Number of %s", s.period_name.c_str());
+  struct Row {
+    char select, letter;
+    double value;
+    const char* label;
+  };
+  const Row rows[] = {
+      {'n', 'N', s.fin_n, periods},
+      {'i', 'I', s.fin_apr, " Interest rate (% APR)"},
+      {'s', 'S', s.fin_pv, " Starting (Present) value"},
+      {'t', 'T', s.fin_fv, " Terminal (Future) value"},
+      {'p', 'P', s.fin_pmt, " Payment"},
+  };
+  int row = 12;
+  for (const Row& r : rows) {
+    if (selector == 'a' || selector == r.select) labelled_line(s, row, r.letter, r.value, r.label);
+    ++row;
+  }
+}
+
+void draw_summation(CalculatorState& s) {
+  if (s.macro_playing || s.screen_mode != kSummationScreen) return;
+  labelled_line(s, 12, 'k', s.sum_count, " Number");
+  labelled_line(s, 13, 'e', s.sum_x, " Sum of x");
+  labelled_line(s, 14, 'q', s.sum_x2, " Sum of x^2");
+  labelled_line(s, 15, 'm', s.sum_mean, " Mean");
+  labelled_line(s, 16, 'd', s.sum_deviation, " Standard deviation");
+}
+
+void draw_memory(CalculatorState& s, int selector) {
+  if (s.macro_playing || s.screen_mode != kMemoryScreen) return;
+  for (int n = 0; n < 10; ++n)
+    if (selector == 'a' || selector == n)
+      draw_register_line(s, 2, 12 + n, static_cast<char>('0' + n), s.memory[static_cast<std::size_t>(n)]);
+}
+
+void draw_hex_words(CalculatorState& s, double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  char text[32];
+  int at = 0;
+  for (int shift = 48; shift >= 0; shift -= 16) {
+    unsigned word = static_cast<unsigned>((bits >> shift) & 0xFFFF);
+    at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at), " %04x", word);
+  }
+  put_text(s, text);
+}

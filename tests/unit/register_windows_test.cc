@@ -1,0 +1,150 @@
+// The register rows on screen, and the base and display questions that
+// change how they read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "headless.h"
+#include "screen/register_windows.h"
+#include "screen_text.h"
+
+namespace {
+
+TEST(RegisterWindows, StackRowsInReversePolish) {
+  Calc c(1);
+  c.type("1=2=3=4");
+  EXPECT_EQ(inner(c, 5), "t:             1.00");
+  EXPECT_EQ(inner(c, 6), "z:             2.00");
+  EXPECT_EQ(inner(c, 7), "y:             3.00");
+  EXPECT_EQ(inner(c, 8), "x:             4.00");
+  EXPECT_EQ(c.attr(8, 2), colour_attribute(c.s, kRegister));
+  EXPECT_EQ(c.attr(8, 77), colour_attribute(c.s, kRegister));
+}
+
+TEST(RegisterWindows, AlgebraicLeavesRowsFiveAndSixBlank) {
+  Calc c(0);
+  c.type("2+3=\\v");
+  EXPECT_EQ(inner(c, 5), "");
+  EXPECT_EQ(inner(c, 6), "");
+  EXPECT_EQ(inner(c, 7).substr(0, 2), "y:");
+  c.press('a');  // a full redraw too
+  EXPECT_EQ(inner(c, 5), "");
+  EXPECT_EQ(inner(c, 6), "");
+}
+
+TEST(RegisterWindows, TwoBasesOnXAndYOnly) {
+  Calc c(1);
+  c.type("b" "H0");
+  EXPECT_EQ(c.s.input_base, 16);
+  EXPECT_EQ(c.s.conversion_base, 10);
+  EXPECT_EQ(inner(c, 3), "Base 16:10 | Degrees");
+  EXPECT_EQ(message_text(c), "");
+  c.type("FF=1");
+  EXPECT_EQ(inner(c, 8), "x:             1.00             1.00");
+  EXPECT_EQ(inner(c, 7), "y:            FF.00           255.00");
+  EXPECT_EQ(inner(c, 6), "z:             0.00");
+}
+
+TEST(RegisterWindows, DebugWords) {
+  Calc c(1);
+  c.type("1\\D");
+  EXPECT_EQ(inner(c, 8), "x:             1.00  3ff0 0000 0000 0000");
+  EXPECT_EQ(inner(c, 7), "y:             0.00  0000 0000 0000 0000");
+  c.type("\\D");
+  EXPECT_EQ(inner(c, 8), "x:             1.00");
+}
+
+TEST(RegisterWindows, NothingDrawnDuringReplay) {
+  Calc c(1);
+  c.s.macro_playing = 1;
+  c.s.stack_x = 5;
+  c.s.screen_mode = kMemoryScreen;
+  std::string x_row = c.row(8), memory_row = c.row(12);
+  draw_stack(c.s);
+  draw_memory(c.s, 'a');
+  EXPECT_EQ(c.row(8), x_row);
+  EXPECT_EQ(c.row(12), memory_row);
+}
+
+TEST(RegisterWindows, BankWindowsOnTheirScreensOnly) {
+  Calc c(1);
+  c.s.fin_n = 360;
+  c.s.fin_apr = 7.5;
+  c.s.sum_count = 3;
+  c.s.memory[4] = 2.5;
+  draw_financial(c.s, 'a');  // normal screen: nothing
+  EXPECT_EQ(inner(c, 12).find("N:"), std::string::npos);
+
+  c.s.screen_mode = kFinancialScreen;
+  draw_financial(c.s, 'x');  // not a selector: nothing
+  EXPECT_EQ(inner(c, 12).find("N:"), std::string::npos);
+  draw_financial(c.s, 'a');
+  EXPECT_EQ(inner(c, 12), "N:           360.00  Number of months");
+  EXPECT_EQ(inner(c, 13), "I:             7.50  Interest rate (% APR)");
+  EXPECT_EQ(inner(c, 16), "P:             0.00  Payment");
+
+  c.s.screen_mode = kSummationScreen;
+  draw_summation(c.s);
+  EXPECT_EQ(inner(c, 12), "k:             3.00  Number");
+  EXPECT_EQ(inner(c, 16), "d:             0.00  Standard deviation");
+
+  c.s.screen_mode = kMemoryScreen;
+  c.s.input_base = 2;
+  c.s.conversion_base = 10;
+  draw_memory(c.s, 4);
+  EXPECT_EQ(inner(c, 16), "4:            10.10");  // input base only
+}
+
+TEST(RegisterWindows, TooLongForItsBase) {
+  Calc c(1);
+  c.type("b2=");
+  c.s.stack_x = std::ldexp(1, 40);
+  draw_x(c.s);
+  EXPECT_EQ(inner(c, 8), "x: Sorry. Number is too long.         1.10E12");
+}
+
+TEST(BaseQuestion, Keys) {
+  Calc c(1);
+  c.type("b" "1B" "=");
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_EQ(c.s.input_base, 11);
+  EXPECT_EQ(c.s.conversion_base, 10);
+  EXPECT_EQ(inner(c, 3), "Base 11:10 | Degrees");
+  c.type("b" "0h");
+  EXPECT_EQ(c.s.input_base, 10);
+  EXPECT_EQ(c.s.conversion_base, 16);
+  c.type("b" "==");
+  EXPECT_EQ(c.s.input_base, 10);
+  EXPECT_EQ(c.s.conversion_base, 16);
+}
+
+TEST(BaseQuestion, ShowsBothPrompts) {
+  Calc c(1);
+  c.type("b");
+  EXPECT_EQ(message_text(c), "Base for input [2-9, 0=10, H=Hex]?");
+  Calc d(1);
+  d.type("b=");
+  EXPECT_EQ(message_text(d), "Base for conversion [2-9, 0=10, H=Hex]?");
+}
+
+TEST(DisplayQuestion, PlacesAndFormat) {
+  Calc c(1);
+  c.type("1.5d" "4s");
+  EXPECT_EQ(inner(c, 8), "x:          1.5000E0");
+  c.type("d" "x0f");  // x only rings
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_EQ(inner(c, 8), "x:              2");
+}
+
+TEST(DisplayQuestion, PlacesWithoutFormatChangeOnlyBaseTexts) {
+  Calc c(1);
+  c.type("b" "=2");
+  c.type("1.5");
+  EXPECT_EQ(inner(c, 8), "x:             1.50             1.10");
+  c.type("d" "4=");
+  EXPECT_EQ(c.s.decimal_places, 4);
+  EXPECT_EQ(inner(c, 8), "x:             1.50             1.1000");
+  EXPECT_EQ(message_text(c), "");
+}
+
+}  // namespace
