@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary key streams typed into a headless calculator.
-// The first byte chooses the entry style and the printer's behaviour; every
-// further byte is one keystroke. ESC would end the run, so it is replaced by
+// The first byte chooses the entry style, the printer's behaviour and
+// whether F1 holds a macro as a file could give it (the first key bytes, up
+// to 76 and up to a zero byte, F-key codes and all); every further byte is
+// one keystroke. ESC would end the run, so it is replaced by
 // the code of an unlisted extended key. The calculator runs in a scratch
 // directory so that a saved macro file lands nowhere that matters.
 #include <unistd.h>
@@ -29,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 4) {
     for (int& status : c.platform.status) status = 0x30;  // out of paper
   }
-  for (std::size_t i = 1; i < size; ++i) {
-    KeyCode k = data[i];
-    c.platform.keys.push_back(k == key::escape ? key::other : k);
+  auto no_escape = [](KeyCode k) { return k == key::escape ? key::other : k; };
+  if (data[0] & 8) {
+    for (std::size_t i = 1; i < size && i <= kMacroLength && data[i] != 0; ++i)
+      c.s.macros[0][i - 1] = no_escape(data[i]);
   }
+  for (std::size_t i = 1; i < size; ++i) c.platform.keys.push_back(no_escape(data[i]));
   c.run();
   // The program must not have ended: no key in the stream was ESC.
   if (c.exit_code != -1) std::abort();
