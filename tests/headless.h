@@ -80,8 +80,9 @@ struct Calc {
     activate(s);
   }
 
-  // Types the keys and runs each through the main loop. A prompt left
-  // waiting when the keys run out is abandoned.
+  // Types the keys and runs each through the main loop, and any macro
+  // replay they start. A prompt left waiting when the keys run out is
+  // abandoned.
   Calc& type(std::string_view text) {
     for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
     return run();
@@ -92,7 +93,8 @@ struct Calc {
   }
   Calc& run() {
     try {
-      while (!platform.keys.empty()) {
+      // A replay runs to its end even when the script has no keys left.
+      while (!platform.keys.empty() || s.macro_playing) {
         s.math_error = 0;
         KeyCode k = read_key(s);
         dispatch_key(s, k);

@@ -32,21 +32,16 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 }
 
 namespace {
-std::string file_name(char style, char digit) {
-  char name[16];
-  std::snprintf(name, sizeof name, "qel.%c%c", style, digit);
-  return name;
-}
 bool can_open(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 }  // namespace
 
 std::string choose_macro_file(CalculatorState& s, char macro_digit) {
-  std::string name = file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
+  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
   std::string chosen;
   if (can_open(name)) {
     chosen = name;
   } else if (s.entry_style == -1) {
-    std::string algebraic = file_name('a', macro_digit);
+    std::string algebraic = macro_file_name('a', macro_digit);
     if (can_open(algebraic)) {
       chosen = algebraic;
       s.entry_style = 0;
@@ -72,7 +67,7 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
   if (!name.empty()) {
     if (auto contents = read_whole_file(name)) {
       if (int too_long = read_macro_file(s, *contents)) {
-        out << "F" << too_long << " macro definition too long.";
+        out << "F" << too_long << " macro definition too long.\n";
         out.flush();
         return 0;
       }

@@ -1,13 +1,92 @@
-// Macro recording and replay.
+// Macro recording and replay, the function mark and macro comments.
 #include "macros/recording.h"
 
+#include <cstdio>
+
 #include "engine/commands.h"
+#include "engine/key_path.h"
+#include "screen/messages.h"
+#include "screen/register_windows.h"
+#include "screen/video.h"
 
-void check_definition_space(CalculatorState&) {}
+namespace {
 
-bool next_macro_key(CalculatorState& s, KeyCode&) {
-  s.macro_playing = 0;
+constexpr int kSizeWarningAt = 66;
+
+void refuse_while_defining(CalculatorState& s, int count) {
+  show_error(s, "Illegal during macro definition.");
+  unrecord_keys(s, count);
+}
+
+void start_replay(CalculatorState& s) {
+  s.macro_position = 0;
+  s.macro_playing = 1;
+}
+
+// The limit texts are led by the bell character, which the console sounds
+// rather than shows; the error itself rings once more.
+void limit_error(CalculatorState& s, std::string_view text) {
+  beep(s);
+  show_error(s, text);
+}
+
+}  // namespace
+
+std::string_view macro_text(const MacroText& m) {
+  return {reinterpret_cast<const char*>(m.data()), static_cast<std::size_t>(macro_length(m))};
+}
+
+int macro_length(const MacroText& m) {
+  int n = 0;
+  while (n < kMacroLength && m[n] != 0) ++n;
+  return n;
+}
+
+void copy_macro(MacroText& to, const MacroText& from) {
+  int n = macro_length(from);
+  to.fill(0);
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
+void check_definition_space(CalculatorState& s) {
+  if (s.macro_position >= kMacroLength) {
+    limit_error(s, "Macro space full - definition terminated.");
+    s.macro_defining = 0;
+    s.macro_buffer[kMacroLength] = 0;
+    s.macro_position = 0;
+    s.definition_filled = 1;
+    draw_status_line(s);
+  }
+  if (s.macro_position == kSizeWarningAt)
+    limit_error(s, "Macro size warning - 10 keystrokes left.");
+}
+
+bool next_macro_key(CalculatorState& s, KeyCode& k) {
+  KeyCode code = 0;
+  if (s.macro_position >= 0 && s.macro_position < kMacroLength) code = s.macro_buffer[s.macro_position];
+  ++s.macro_position;
+  if (code != 0) {
+    k = code;
+    return true;
+  }
+  end_replay(s);
   return false;
+}
+
+void end_replay(CalculatorState& s) {
+  s.macro_playing = 0;
+  if (s.macro_restore) {
+    s.macro_restore = 0;
+    s.stack_y = s.saved_y;
+    s.stack_z = s.saved_z;
+    s.stack_t = s.saved_t;
+    s.pending_operator = s.saved_operator;
+    end_command(s);
+  }
+  draw_stack(s);
+  draw_memory(s, 'a');
+  draw_financial(s, 'a');
+  draw_summation(s);
 }
 
 void record_key(CalculatorState& s, KeyCode k) {
@@ -21,9 +100,92 @@ void unrecord_keys(CalculatorState& s, int count) {
   s.macro_buffer[s.macro_position] = 0;
 }
 
-void run_function_key(CalculatorState&, KeyCode) {}
-void macro_function_mark(CalculatorState&) {}
-void macro_comment(CalculatorState&) {}
-void run_macro_buffer(CalculatorState&, const KeyCommand&) {}
-void start_or_end_definition(CalculatorState&, const KeyCommand&) {}
-void show_function_key(CalculatorState&, const KeyCommand&) {}
+void start_or_end_definition(CalculatorState& s, const KeyCommand&) {
+  if (!s.macro_defining && s.definition_filled) {
+    // The definition filled up on the shift prefix of this very \m: end it
+    // as the user meant, without the dangling prefix, rather than start a
+    // new definition that would throw the recording away.
+    show_message(s, "end macro definition");
+    s.macro_buffer[kMacroLength - 1] = 0;
+  } else if (!s.macro_defining) {
+    show_message(s, "define macro");
+    s.macro_defining = 1;
+    s.macro_position = 0;
+    s.macro_buffer.fill(0);
+  } else {
+    show_message(s, "end macro definition");
+    s.macro_defining = 0;
+    unrecord_keys(s, 2);  // the shift prefix and this m
+  }
+  draw_status_line(s);
+}
+
+void run_macro_buffer(CalculatorState& s, const KeyCommand& cmd) {
+  if (s.macro_defining) return refuse_while_defining(s, 1);
+  if (s.macro_playing) return show_error(s, "Macros not recursive.");
+  if (s.macro_buffer[0] == 0) return show_error(s, "Macro not defined.");
+  show_message(s, cmd.message);
+  s.macro_chain_count = 0;
+  start_replay(s);
+}
+
+// An F-key code met during a replay hands the replay over to that key's
+// macro; the saved values of a function flag stay. A macro that chains to
+// itself would run for ever, so the hand-overs of one replay are counted.
+void run_function_key(CalculatorState& s, KeyCode k) {
+  if (s.macro_defining) return refuse_while_defining(s, 1);
+  int entry = k - key::f1;
+  if (s.macros[entry][0] == 0) return show_error(s, "Macro not defined.");
+  if (s.macro_playing) {
+    if (++s.macro_chain_count >= kMacroChainLimit) {
+      show_error(s, "Macros not recursive.");
+      end_replay(s);
+      return;
+    }
+  } else {
+    s.macro_chain_count = 0;
+  }
+  copy_macro(s.macro_buffer, s.macros[entry]);
+  char text[32];
+  std::snprintf(text, sizeof text, "execute macro F%d", entry + 1);
+  show_message(s, text);
+  start_replay(s);
+}
+
+void show_function_key(CalculatorState& s, const KeyCommand& cmd) {
+  if (s.macro_defining) return refuse_while_defining(s, 2);
+  int entry = cmd.key - key::f1;
+  if (s.macros[entry][0] == 0) return show_error(s, "Macro not defined.");
+  copy_macro(s.macro_buffer, s.macros[entry]);
+  show_message(s, macro_text(s.macro_buffer));
+}
+
+void macro_function_mark(CalculatorState& s) {
+  if (s.macro_playing) {
+    s.macro_restore = 1;
+    s.saved_operator = s.pending_operator;
+    s.pending_operator = 0;
+    s.saved_y = s.stack_y;
+    s.saved_z = s.stack_z;
+    s.saved_t = s.stack_t;
+  } else if (s.macro_defining) {
+    show_message(s, "macro function flag");
+  } else {
+    beep(s);
+  }
+}
+
+void macro_comment(CalculatorState& s) {
+  show_message(s, "Macro comment: [");
+  for (;;) {
+    KeyCode k = read_key(s);
+    if (k == ']') break;
+    if (s.macro_playing) continue;
+    if (k >= 0x20 && k <= 0x7E) {
+      put_char(s, k);
+    } else if (s.macro_defining) {
+      unrecord_keys(s, 1);
+    }
+  }
+  show_message(s, "");
+}

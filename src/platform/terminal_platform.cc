@@ -1,7 +1,305 @@
-// The terminal back end.
+// The terminal back end: the cell buffer drawn through ncursesw on the
+// terminal's alternate screen, keys read raw from standard input.
 #include "platform/terminal_platform.h"
 
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <iostream>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+// Curses as functions only: its one-word macros (timeout, erase, refresh)
+// would clash with ordinary names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/printer_ports.h"
+#include "platform/terminal_database.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminal_style.h"
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive.
+constexpr int kSequenceWaitMs = 50;
+
+class TerminalPlatform : public Platform {
+ public:
+  explicit TerminalPlatform(std::string term) : term_(std::move(term)) {}
+  ~TerminalPlatform() override { leave_screen(); }
+
+  KeyCode read_keystroke(const VideoState& video) override;
+  void present(const VideoState& video) override;
+  void enter_screen() override;
+  void leave_screen() override;
+  void bell() override;
+  CivilDate today() override;
+  int printer_status(int port) override { return port_printer_status(port); }
+  std::unique_ptr<PrinterStream> open_printer(int port) override { return open_port_printer(port); }
+  void go_background(char) override { throw ProgramExit{0}; }
+
+ private:
+  enum class Wake { input, timeout, resize, hang_up };
+
+  void draw(const VideoState& video);
+  void draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
+  void place_cursor(const VideoState& video);
+  void show_size_notice();
+  void follow_resize();
+  Wake wait_for_input(int timeout_ms);
+  int colour_pair(int foreground, int background);
+
+  std::string term_;
+  bool entered_ = false;
+  termios saved_{};
+  FILE* output_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::none;
+  std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
+  short next_pair_ = 1;
+  bool too_small_ = false;
+  bool redraw_all_ = true;
+  int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
+  std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
+  KeyDecoder decoder_;
+};
+
+void TerminalPlatform::enter_screen() {
+  if (entered_) return;
+  // The start-up report belongs to the normal screen, before the switch.
+  std::cout.flush();
+  std::fflush(stdout);
+  tcgetattr(STDIN_FILENO, &saved_);
+
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  // Draw on the terminal of standard input even when standard output is
+  // redirected.
+  int fd = -1;
+  if (const char* name = ttyname(STDIN_FILENO)) fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fd = dup(STDIN_FILENO);
+  output_ = fdopen(fd, "w");
+
+  // Handlers first, so that curses keeps its own out of the way.
+  arm_terminal_signals(saved_);
+  screen_ = newterm(term_.c_str(), output_, stdin);
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // every refresh goes out whole
+  // Raw bytes in: Enter as CR, all eight bits, no flow control.
+  termios modes;
+  tcgetattr(STDIN_FILENO, &modes);
+  modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF);
+  modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS8;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  def_prog_mode();
+
+  if (has_colors() && start_color() == OK) {
+    if (COLORS >= 16) depth_ = ColourDepth::sixteen;
+    else if (COLORS >= 8) depth_ = ColourDepth::eight;
+  }
+  // What a signal handler writes before giving the modes back. The
+  // alternate screen is blanked first: some terminals keep its rows in the
+  // normal screen when the window grew meanwhile.
+  set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
+                                      terminal_string("rmcup"));
+
+  entered_ = true;
+  redraw_all_ = true;
+  cursor_shown_ = -1;
+  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+}
+
+void TerminalPlatform::leave_screen() {
+  if (!entered_) return;
+  entered_ = false;
+  curs_set(1);
+  endwin();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+  disarm_terminal_signals();
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fclose(output_);
+  output_ = nullptr;
+}
+
+void TerminalPlatform::bell() {
+  if (entered_) beep();
+  else (void)!write(STDOUT_FILENO, "\a", 1);
+}
+
+CivilDate TerminalPlatform::today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void TerminalPlatform::present(const VideoState& video) {
+  if (!entered_) return;
+  if (take_resize()) follow_resize();
+  draw(video);
+}
+
+KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
+  present(video);
+  for (;;) {
+    if (!too_small_) {
+      if (auto k = decoder_.next()) return *k;
+    }
+    switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
+      case Wake::timeout:
+        decoder_.timeout();
+        break;
+      case Wake::resize:
+        follow_resize();
+        draw(video);
+        break;
+      case Wake::hang_up:
+        // No keys can come any more: end as a hang-up would.
+        throw ProgramExit{1};
+      case Wake::input: {
+        char bytes[256];
+        ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw ProgramExit{1};
+        // Keys typed while the terminal is too small are dropped.
+        if (n > 0 && !too_small_) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        break;
+      }
+    }
+  }
+}
+
+TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_wake_fd(), POLLIN, 0}};
+  for (;;) {
+    int n = poll(fds, 2, timeout_ms);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Wake::hang_up;
+    }
+    if (n == 0) return Wake::timeout;
+    if (fds[1].revents & POLLIN) {
+      take_resize();
+      return Wake::resize;
+    }
+    if (fds[0].revents & POLLIN) return Wake::input;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
+  }
+}
+
+void TerminalPlatform::follow_resize() {
+  winsize size{};
+  if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  // Repaint from a blank terminal: after a resize its contents are unknown.
+  erase();
+  clearok(curscr, TRUE);
+  redraw_all_ = true;
+}
+
+void TerminalPlatform::show_size_notice() {
+  char text[96];
+  std::snprintf(text, sizeof text, "QEL needs a terminal of at least %d x %d (this one is %d x %d).",
+                kScreenColumns, kScreenRows, COLS, LINES);
+  erase();
+  attrset(A_NORMAL);
+  mvaddnstr(0, 0, text, COLS);
+  if (curs_set(0) != ERR) cursor_shown_ = 0;
+  refresh();
+}
+
+void TerminalPlatform::draw(const VideoState& video) {
+  if (too_small_) {
+    show_size_notice();
+    return;
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+      std::uint8_t ch = video.buffer[at], attribute = video.buffer[at + 1];
+      if (!redraw_all_ && drawn_[at] == ch && drawn_[at + 1] == attribute) continue;
+      draw_cell(row, column, ch, attribute);
+      drawn_[at] = ch;
+      drawn_[at + 1] = attribute;
+    }
+  }
+  redraw_all_ = false;
+  place_cursor(video);
+  refresh();
+}
+
+void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute) {
+  TerminalStyle style = terminal_style(attribute, depth_);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.blink) attrs |= A_BLINK;
+  if (style.reverse) attrs |= A_REVERSE;
+  int pair = depth_ == ColourDepth::none ? 0 : colour_pair(style.foreground, style.background);
+
+  wchar_t text[2] = {L' ', L'\0'};
+  if (!style.hidden) {
+    char32_t u = cp437_to_unicode(ch);
+    if (utf8_ && wcwidth(static_cast<wchar_t>(u)) == 1) text[0] = static_cast<wchar_t>(u);
+    else text[0] = static_cast<wchar_t>(cp437_to_ascii(ch));
+  }
+  cchar_t cell;
+  setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
+  mvadd_wch(row, column, &cell);  // the bottom-right cell reports ERR but is drawn
+}
+
+int TerminalPlatform::colour_pair(int foreground, int background) {
+  short& pair = pairs_[static_cast<std::size_t>(foreground * 8 + (background & 7))];
+  if (pair == 0) {
+    if (next_pair_ < COLOR_PAIRS && init_pair(next_pair_, static_cast<short>(foreground),
+                                              static_cast<short>(background)) == OK)
+      pair = next_pair_++;
+    else
+      pair = -1;
+  }
+  return pair < 0 ? 0 : pair;
+}
+
+void TerminalPlatform::place_cursor(const VideoState& video) {
+  bool on_screen = video.cursor_row >= 0 && video.cursor_row < kScreenRows && video.cursor_column >= 0 &&
+                   video.cursor_column < kScreenColumns;
+  int want = video.cursor_visible && on_screen ? 1 : 0;
+  if (want) move(video.cursor_row, video.cursor_column);
+  if (want != cursor_shown_ && curs_set(want) != ERR) cursor_shown_ = want;
+}
+
+}  // namespace
+
 std::unique_ptr<Platform> make_terminal_platform(std::string& error) {
-  error = "no terminal back end";
-  return nullptr;
+  if (!isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set";
+    return nullptr;
+  }
+  if (!terminal_type_known(term, error)) return nullptr;
+  return std::make_unique<TerminalPlatform>(term);
 }

@@ -1,6 +1,32 @@
-// The printer: port choice, readiness, the open stream.
+// The printer: port choice, readiness, the open stream and the pieces every
+// tape line and print-out is built from. Line ends go out as CR LF.
 #pragma once
+
+#include <string_view>
 
 #include "engine/state.h"
 
+// Sets printer_number (0..2) and printer_name ("LPT1".."LPT3").
+void select_printer(CalculatorState& s, int number);
+
+// True when the port's status says selected and not out of paper; otherwise
+// "Printer LPTn not ready." and the bell.
+bool printer_ready(CalculatorState& s);
+// True when the stream is open or could be opened.
+bool open_printer(CalculatorState& s);
 void close_printer(CalculatorState& s);
+
+// Writes `text` with each '\n' sent as CR LF, without a readiness check of
+// its own. A failed write is reported as the printer not being ready.
+bool printer_write(CalculatorState& s, std::string_view text);
+// "%-10s " of the label, without a readiness check of its own.
+bool print_label(CalculatorState& s, std::string_view label);
+
+// The writing pieces; each checks readiness first and is skipped when the
+// printer is not ready.
+// "%c: " and the value in the input base, then in the conversion base when
+// that differs.
+void print_value(CalculatorState& s, char letter, double value);
+// A blank label field, then print_value.
+void print_register(CalculatorState& s, char letter, double value);
+void printer_newline(CalculatorState& s);

@@ -1,0 +1,211 @@
+// Terminal key sequences: the forms xterm, tmux/screen, rxvt and the Linux
+// console send, in normal and application cursor mode.
+#include "platform/key_decoder.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+// Longer than any key sequence; a runaway sequence ends here as one key.
+constexpr std::size_t kLongestSequence = 32;
+// Modifier parameter of xterm's "CSI 1 ; m X" forms: 1 none, 5 Ctrl.
+constexpr int kNoModifier = 1, kCtrl = 5;
+
+// Keys named by the final letter of CSI or SS3 sequences (xterm, tmux).
+std::optional<KeyCode> letter_key(char final_byte, int modifier) {
+  if (modifier == kNoModifier) {
+    switch (final_byte) {
+      case 'A': return key::up;
+      case 'B': return key::down;
+      case 'C': return key::right;
+      case 'D': return key::left;
+      case 'H': return key::home;
+      case 'F': return key::end;
+      case 'P': return key::f1;
+      case 'Q': return key::f1 + 1;
+      case 'R': return key::f1 + 2;
+      case 'S': return key::f1 + 3;
+      default: return std::nullopt;
+    }
+  }
+  if (modifier == kCtrl) {
+    switch (final_byte) {
+      case 'C': return key::ctrl_right;
+      case 'D': return key::ctrl_left;
+      case 'H': return key::ctrl_home;
+      case 'F': return key::ctrl_end;
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Keys of the "CSI n ~" forms (VT220, xterm, tmux, the Linux console; rxvt
+// ends its Ctrl forms with ^).
+std::optional<KeyCode> tilde_key(int n, int modifier, char final_byte) {
+  bool ctrl = modifier == kCtrl || (final_byte == '^' && modifier == kNoModifier);
+  bool plain = final_byte == '~' && modifier == kNoModifier;
+  if (ctrl) {
+    if (n == 1 || n == 7) return key::ctrl_home;
+    if (n == 4 || n == 8) return key::ctrl_end;
+    return std::nullopt;
+  }
+  if (!plain) return std::nullopt;
+  switch (n) {
+    case 1: case 7: return key::home;
+    case 4: case 8: return key::end;
+    case 2: return key::ins;
+    case 3: return key::del;
+    case 5: return key::page_up;
+    case 6: return key::page_down;
+    case 11: case 12: case 13: case 14: case 15: return key::f1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return key::f1 + 5 + (n - 17);
+    default: return std::nullopt;
+  }
+}
+
+// The numbers of a parameter string "1;5"; empty ones read as 1.
+std::vector<int> parameters(std::string_view text) {
+  std::vector<int> numbers{1};
+  bool empty = true;
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(1);
+      empty = true;
+    } else if (c >= '0' && c <= '9') {
+      if (empty) numbers.back() = 0;
+      empty = false;
+      if (numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
+    } else {
+      return {};  // private markers (<=>?) and the like: no key of ours
+    }
+  }
+  return numbers;
+}
+
+KeyCode known_or_other(std::optional<KeyCode> k) { return k ? *k : key::other; }
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes) {
+  held_.append(bytes);
+  timed_out_ = false;
+}
+
+void KeyDecoder::timeout() { timed_out_ = true; }
+
+bool KeyDecoder::waiting() const { return !held_.empty() && match_front().length == 0; }
+
+std::optional<KeyCode> KeyDecoder::next() {
+  if (held_.empty()) return std::nullopt;
+  Match m = match_front();
+  if (m.length == 0) {
+    if (!timed_out_) return std::nullopt;
+    // Nothing more is coming: a lone ESC is Escape, anything else unfinished
+    // is one unknown key.
+    m = {held_.size(), static_cast<unsigned char>(held_[0]) == kEsc && held_.size() == 1 ? key::escape
+                                                                                          : key::other};
+  }
+  held_.erase(0, m.length);
+  if (held_.empty()) timed_out_ = false;
+  return m.code;
+}
+
+KeyDecoder::Match KeyDecoder::match_front() const {
+  auto b = static_cast<unsigned char>(held_[0]);
+  if (b == kEsc) return match_escape();
+  if (b == 0x7F || b == 0x08) return {1, key::backspace};
+  if (b < 0x80) return {1, b};
+  return match_utf8(0);
+}
+
+KeyDecoder::Match KeyDecoder::match_escape() const {
+  if (held_.size() < 2) return {0, 0};
+  auto b = static_cast<unsigned char>(held_[1]);
+  if (b == '[') return match_csi();
+  if (b == 'O') return match_ss3();
+  // ESC twice: the first is a key of its own.
+  if (b == kEsc) return {1, key::escape};
+  // Alt and a character.
+  if (b >= 0x80) {
+    Match m = match_utf8(1);
+    return m.length == 0 ? m : Match{1 + m.length, key::other};
+  }
+  return {2, key::other};
+}
+
+KeyDecoder::Match KeyDecoder::match_csi() const {
+  // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E.
+  if (held_.size() >= 3 && held_[2] == '[') {
+    if (held_.size() < 4) return {0, 0};
+    char c = held_[3];
+    return {4, c >= 'A' && c <= 'E' ? static_cast<KeyCode>(key::f1 + (c - 'A')) : key::other};
+  }
+  // ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
+  std::size_t i = 2;
+  while (i < held_.size() && held_[i] >= 0x30 && held_[i] <= 0x3F) ++i;
+  std::size_t params_end = i;
+  while (i < held_.size() && held_[i] >= 0x20 && held_[i] <= 0x2F && held_[i] != '$') ++i;
+  if (i >= held_.size()) return {held_.size() >= kLongestSequence ? held_.size() : 0, key::other};
+  char final_byte = held_[i];
+  // rxvt ends its Shift forms with $; anything outside the grammar ends the
+  // sequence before it.
+  if (final_byte != '$' && (final_byte < 0x40 || final_byte > 0x7E)) return {i, key::other};
+  std::size_t length = i + 1;
+  if (params_end != i) return {length, key::other};
+  std::vector<int> p = parameters(std::string_view(held_).substr(2, params_end - 2));
+  if (p.empty() || p.size() > 2) return {length, key::other};
+  int modifier = p.size() == 2 ? p[1] : kNoModifier;
+  if (final_byte == '~' || final_byte == '^') return {length, known_or_other(tilde_key(p[0], modifier, final_byte))};
+  if (p[0] != 1) return {length, key::other};
+  return {length, known_or_other(letter_key(final_byte, modifier))};
+}
+
+KeyDecoder::Match KeyDecoder::match_ss3() const {
+  // ESC O [modifier digits] final; rxvt sends Ctrl-Right/Left as ESC O c/d.
+  std::size_t i = 2;
+  while (i < held_.size() && held_[i] >= '0' && held_[i] <= '9') ++i;
+  if (i >= held_.size()) return {0, 0};
+  char final_byte = held_[i];
+  if (final_byte < 0x40 || final_byte > 0x7E) return {i, key::other};
+  int modifier = kNoModifier;
+  if (i > 2) {
+    std::vector<int> p = parameters(std::string_view(held_).substr(2, i - 2));
+    modifier = p.empty() ? 0 : p[0];
+  }
+  if (modifier == kNoModifier && final_byte == 'c') return {i + 1, key::ctrl_right};
+  if (modifier == kNoModifier && final_byte == 'd') return {i + 1, key::ctrl_left};
+  return {i + 1, known_or_other(letter_key(final_byte, modifier))};
+}
+
+KeyDecoder::Match KeyDecoder::match_utf8(std::size_t start) const {
+  auto lead = static_cast<unsigned char>(held_[start]);
+  std::size_t length;
+  char32_t ch;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    ch = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    ch = lead & 0x07;
+  } else {
+    return {1, key::other};  // a stray continuation byte or an invalid lead
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (start + k >= held_.size()) return {0, 0};
+    auto c = static_cast<unsigned char>(held_[start + k]);
+    if ((c & 0xC0) != 0x80) return {k, key::other};
+    ch = (ch << 6) | (c & 0x3F);
+  }
+  // Only the characters of 80h-FFh: the PC symbols of the control codes
+  // (an arrow is 1Bh, ESC) must not turn a typed character into a command key.
+  int code = unicode_to_cp437(ch);
+  return {length, code >= 0x80 ? static_cast<KeyCode>(code) : key::other};
+}

@@ -1,0 +1,40 @@
+// Turns the bytes a terminal sends into the calculator's KeyCodes.
+//
+// The decoder knows no clock: the caller feeds the bytes it reads and, when
+// a key is still incomplete (waiting() is true) and no further byte came
+// within the short wait, calls timeout(). A lone ESC is then the Escape key,
+// and an unfinished sequence is one unknown key.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/state.h"
+
+class KeyDecoder {
+ public:
+  void feed(std::string_view bytes);
+  // No byte came within the wait: what is held is all there is.
+  void timeout();
+  // The next whole key, or nothing when more bytes are needed (or none held).
+  std::optional<KeyCode> next();
+  // Bytes are held that may still grow into a longer key.
+  bool waiting() const;
+
+ private:
+  // How many bytes the key at the front takes (0: incomplete) and its code.
+  struct Match {
+    std::size_t length;
+    KeyCode code;
+  };
+  Match match_front() const;
+  Match match_escape() const;
+  Match match_csi() const;
+  Match match_ss3() const;
+  Match match_utf8(std::size_t start) const;
+
+  std::string held_;
+  bool timed_out_ = false;
+};

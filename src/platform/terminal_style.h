@@ -1,0 +1,23 @@
+// How a PC text attribute looks on a terminal with a given number of colours.
+#pragma once
+
+#include <cstdint>
+
+enum class ColourDepth { none, eight, sixteen };
+
+struct TerminalStyle {
+  int foreground = 7;  // terminal colour number (ANSI order); unused without colour
+  int background = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;  // monochrome: a non-black background
+  bool hidden = false;   // monochrome: foreground equal to background
+};
+
+// The PC attribute is background * 16 + foreground (PC colour order: 0 black,
+// 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8-15
+// bright forms), bit 7 blink.
+TerminalStyle terminal_style(std::uint8_t attribute, ColourDepth depth);
+
+// The terminal (ANSI) colour number of PC colour 0-15.
+int ansi_colour(int pc_colour);

@@ -1,0 +1,145 @@
+// The terminal key decoder on byte strings, with explicit "the wait passed"
+// events instead of a clock.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every key the bytes give; the wait passes only when the decoder asks for it.
+std::vector<int> decode(const std::string& bytes) {
+  KeyDecoder d;
+  d.feed(bytes);
+  std::vector<int> keys;
+  for (;;) {
+    if (auto k = d.next()) {
+      keys.push_back(*k);
+    } else if (d.waiting()) {
+      d.timeout();
+    } else {
+      return keys;
+    }
+  }
+}
+
+struct Form {
+  const char* bytes;
+  int key;
+};
+
+// Each KeyCode of the table in the forms xterm, tmux/screen, rxvt and the
+// Linux console send.
+const Form kForms[] = {
+    // arrows: normal and application cursor mode
+    {"\x1b[A", key::up}, {"\x1b[B", key::down}, {"\x1b[D", key::left}, {"\x1b[C", key::right},
+    {"\x1bOA", key::up}, {"\x1bOB", key::down}, {"\x1bOD", key::left}, {"\x1bOC", key::right},
+    // Home and End: xterm CSI/SS3, VT220 and tmux 1~/4~, rxvt 7~/8~
+    {"\x1b[H", key::home}, {"\x1bOH", key::home}, {"\x1b[1~", key::home}, {"\x1b[7~", key::home},
+    {"\x1b[F", key::end}, {"\x1bOF", key::end}, {"\x1b[4~", key::end}, {"\x1b[8~", key::end},
+    {"\x1b[5~", key::page_up}, {"\x1b[6~", key::page_down},
+    {"\x1b[2~", key::ins}, {"\x1b[3~", key::del},
+    // Ctrl forms: xterm and tmux, rxvt
+    {"\x1b[1;5H", key::ctrl_home}, {"\x1b[1;5F", key::ctrl_end},
+    {"\x1b[1;5C", key::ctrl_right}, {"\x1b[1;5D", key::ctrl_left},
+    {"\x1b[7^", key::ctrl_home}, {"\x1b[8^", key::ctrl_end}, {"\x1bOc", key::ctrl_right}, {"\x1bOd", key::ctrl_left},
+    {"\x1b[1;5~", key::ctrl_home}, {"\x1b[4;5~", key::ctrl_end},
+    // F1-F4: xterm and tmux SS3, Linux console, VT220 11~-14~
+    {"\x1bOP", key::f1}, {"\x1bOQ", key::f1 + 1}, {"\x1bOR", key::f1 + 2}, {"\x1bOS", key::f1 + 3},
+    {"\x1b[[A", key::f1}, {"\x1b[[B", key::f1 + 1}, {"\x1b[[C", key::f1 + 2}, {"\x1b[[D", key::f1 + 3},
+    {"\x1b[[E", key::f1 + 4},
+    {"\x1b[11~", key::f1}, {"\x1b[12~", key::f1 + 1}, {"\x1b[13~", key::f1 + 2}, {"\x1b[14~", key::f1 + 3},
+    // F5-F10
+    {"\x1b[15~", key::f1 + 4}, {"\x1b[17~", key::f1 + 5}, {"\x1b[18~", key::f1 + 6},
+    {"\x1b[19~", key::f1 + 7}, {"\x1b[20~", key::f1 + 8}, {"\x1b[21~", key::f10},
+    // everything else special is FFh, consumed whole
+    {"\x1b[23~", key::other}, {"\x1b[24~", key::other},             // F11, F12
+    {"\x1b[1;2P", key::other}, {"\x1b[15;5~", key::other},          // Shift-F1, Ctrl-F5
+    {"\x1bO2P", key::other}, {"\x1b[1;3A", key::other},             // Shift-F1 (old xterm), Alt-Up
+    {"\x1b[1;2H", key::other}, {"\x1b[Z", key::other},              // Shift-Home, Shift-Tab
+    {"\x1b[7$", key::other}, {"\x1b[a", key::other},                // rxvt Shift-Home, Shift-Up
+    {"\x1b[27;5;99~", key::other}, {"\x1b[?1;2c", key::other},      // modifyOtherKeys, a report
+    {"\x1b[E", key::other}, {"\x1bOj", key::other},                 // keypad 5, keypad *
+    {"\x1b[[F", key::other},
+    // Alt and a character
+    {"\x1bx", key::other}, {"\x1b" "1", key::other}, {"\x1b\x7f", key::other}, {"\x1b\xc3\xa9", key::other},
+    // Backspace both ways, Enter, line feed, control keys as themselves
+    {"\x7f", key::backspace}, {"\x08", key::backspace}, {"\r", key::enter}, {"\n", 0x0A},
+    {"\x03", 0x03}, {"\x1a", 0x1A}, {"\x1c", key::right}, {"\t", key::tab}, {"a", 'a'}, {"~", '~'},
+    // a lone ESC
+    {"\x1b", key::escape},
+    // UTF-8: characters of the PC set read as their byte, others as FFh
+    {"\xc3\xa9", 0x82}, {"\xc3\x87", 0x80}, {"\xc2\xa3", 0x9C}, {"\xe2\x95\x94", 0xC9}, {"\xcf\x80", 0xE3},
+    {"\xe2\x82\xac", key::other}, {"\xf0\x9f\x98\x80", key::other},
+    // symbols of the control codes are not keys: \u2190 would be ESC, \u25b2 Up
+    {"\xe2\x86\x90", key::other}, {"\xe2\x96\xb2", key::other},
+    // broken UTF-8: a stray continuation byte, a lead byte cut short
+    {"\x80", key::other}, {"\xc3", key::other},
+};
+
+TEST(KeyDecoder, EachFormGivesItsKey) {
+  for (const Form& f : kForms) {
+    EXPECT_EQ(decode(f.bytes), std::vector<int>{f.key}) << "bytes: " << testing::PrintToString(std::string(f.bytes));
+  }
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForTheTimeout) {
+  KeyDecoder d;
+  d.feed("\x1b");
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.waiting());
+  d.timeout();
+  EXPECT_EQ(d.next(), key::escape);
+  EXPECT_FALSE(d.waiting());
+  EXPECT_FALSE(d.next());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReads) {
+  KeyDecoder d;
+  for (const char* part : {"\x1b", "[", "1", "5", "~"}) {
+    EXPECT_FALSE(d.next()) << part;
+    d.feed(part);
+  }
+  EXPECT_EQ(d.next(), key::f1 + 4);
+  d.feed("\xe2\x95");
+  EXPECT_FALSE(d.next());
+  d.feed("\x9d");
+  EXPECT_EQ(d.next(), 0xBC);
+}
+
+TEST(KeyDecoder, UnfinishedSequenceAtTimeoutIsOneOtherKey) {
+  KeyDecoder d;
+  d.feed("\x1b[1;");
+  EXPECT_FALSE(d.next());
+  d.timeout();
+  EXPECT_EQ(d.next(), key::other);
+  EXPECT_FALSE(d.next());
+  // The next sequence starts afresh.
+  d.feed("\x1b[A");
+  EXPECT_EQ(d.next(), key::up);
+}
+
+TEST(KeyDecoder, KeysInOneRead) {
+  EXPECT_EQ(decode("3\r4+"), (std::vector<int>{'3', key::enter, '4', '+'}));
+  EXPECT_EQ(decode("\x1b[A\x1bOB\x1b[24~x"), (std::vector<int>{key::up, key::down, key::other, 'x'}));
+  // ESC twice: the first is Escape at once, the second after the wait.
+  EXPECT_EQ(decode("\x1b\x1b"), (std::vector<int>{key::escape, key::escape}));
+  // A key typed before the wait ran out of a held ESC.
+  EXPECT_EQ(decode("a\x1b"), (std::vector<int>{'a', key::escape}));
+  // A control byte ends a broken sequence and is still a key of its own.
+  EXPECT_EQ(decode("\x1b[1\r"), (std::vector<int>{key::other, key::enter}));
+  EXPECT_EQ(decode("\xc3" "a"), (std::vector<int>{key::other, 'a'}));
+}
+
+TEST(KeyDecoder, RunawaySequenceEndsAsOneKey) {
+  // Parameters without end are not held for ever.
+  KeyDecoder d;
+  d.feed("\x1b[" + std::string(100, '1'));
+  EXPECT_FALSE(d.waiting());
+  EXPECT_EQ(d.next(), key::other);
+  EXPECT_FALSE(d.next());
+}
+
+}  // namespace

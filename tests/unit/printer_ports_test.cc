@@ -1,0 +1,256 @@
+// The Linux printer ports: lp devices (through a stand-in for the status
+// ioctl), files, FIFOs and commands, driven through the calculator.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless.h"
+#include "platform/printer_ports.h"
+#include "printer/tape.h"
+
+namespace {
+
+// The headless platform with the printers of the Linux ports.
+class PortsPlatform : public Platform {
+ public:
+  explicit PortsPlatform(HeadlessPlatform& base) : base_(base) {}
+  bool open_fails = false;
+
+  KeyCode read_keystroke(const VideoState& v) override { return base_.read_keystroke(v); }
+  void present(const VideoState& v) override { base_.present(v); }
+  void enter_screen() override { base_.enter_screen(); }
+  void leave_screen() override { base_.leave_screen(); }
+  void bell() override { base_.bell(); }
+  CivilDate today() override { return base_.today(); }
+  int printer_status(int port) override { return port_printer_status(port); }
+  std::unique_ptr<PrinterStream> open_printer(int port) override {
+    return open_fails ? nullptr : open_port_printer(port);
+  }
+  void go_background(char letter) override { base_.go_background(letter); }
+
+ private:
+  HeadlessPlatform& base_;
+};
+
+struct PortsCalc : Calc {
+  PortsPlatform ports{platform};
+  explicit PortsCalc(int style = 1) : Calc(style) { s.platform = &ports; }
+  ~PortsCalc() { close_printer_now(); }
+  void close_printer_now() { s.printer_file.reset(); }
+};
+
+class PrinterPorts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qel-ports-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"QEL_LPT1", "QEL_LPT2", "QEL_LPT3"}) unsetenv(name);
+  }
+  void TearDown() override {
+    set_device_status_query(nullptr);
+    for (const char* name : {"QEL_LPT1", "QEL_LPT2", "QEL_LPT3"}) unsetenv(name);
+    std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static bool exists(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
+
+  std::string dir_;
+};
+
+int g_fake_status = 0;
+std::vector<int> g_queried_fds;
+int fake_status(int fd, int* status) {
+  g_queried_fds.push_back(fd);
+  if (g_fake_status < 0) return -1;
+  *status = g_fake_status;
+  return 0;
+}
+
+TEST_F(PrinterPorts, DefaultsAreTheLpDevices) {
+  EXPECT_EQ(printer_target(0), "/dev/lp0");
+  EXPECT_EQ(printer_target(2), "/dev/lp2");
+  setenv("QEL_LPT2", "|lp -d tape", 1);
+  EXPECT_EQ(printer_target(1), "|lp -d tape");
+}
+
+TEST_F(PrinterPorts, DeviceReadinessFollowsTheStatusBits) {
+  // /dev/null is a character device; the stand-in answers for the lp driver.
+  setenv("QEL_LPT1", "/dev/null", 1);
+  set_device_status_query(fake_status);
+  struct Case {
+    int status;
+    bool ready;
+  };
+  // 0x18 is selected with the error line inactive: an ordinary ready printer.
+  for (Case k : {Case{0x10, true}, Case{0x18, true}, Case{0x90, true}, Case{0x30, false}, Case{0x00, false},
+                 Case{0x20, false}, Case{0x08, false}, Case{-1, false}}) {
+    g_fake_status = k.status;
+    PortsCalc c;
+    c.type("\\ht");
+    EXPECT_EQ(c.s.print_on, k.ready ? 1 : 0) << k.status;
+    EXPECT_EQ(c.message(), k.ready ? "" : "Printer LPT1 not ready.") << k.status;
+    EXPECT_EQ(c.platform.bells, k.ready ? 0 : 1) << k.status;
+  }
+}
+
+TEST_F(PrinterPorts, OpenDeviceIsAskedThroughItsOwnDescriptor) {
+  // The lp driver admits one opener, so while the tape is on the status
+  // must come from the descriptor the tape writes to.
+  setenv("QEL_LPT1", "/dev/null", 1);
+  set_device_status_query(fake_status);
+  g_fake_status = 0x10;
+  PortsCalc c;
+  c.type("\\ht");
+  ASSERT_EQ(c.s.print_on, 1);
+  g_queried_fds.clear();
+  tape_text(c.s, "degrees");
+  tape_text(c.s, "radians");
+  ASSERT_EQ(g_queried_fds.size(), 2u);
+  EXPECT_EQ(g_queried_fds[0], g_queried_fds[1]);
+  EXPECT_NE(fcntl(g_queried_fds[0], F_GETFD), -1);
+  c.type("\\ht");
+  EXPECT_FALSE(c.s.printer_file);
+}
+
+TEST_F(PrinterPorts, RealIoctlOnANonPrinterDeviceIsNotReady) {
+  setenv("QEL_LPT1", "/dev/null", 1);
+  EXPECT_EQ(port_printer_status(0) & 0x30, 0);
+}
+
+TEST_F(PrinterPorts, MissingDevicesAreNotReadyAndNeverCreated) {
+  if (exists("/dev/lp0")) GTEST_SKIP() << "this machine has /dev/lp0";
+  PortsCalc c;
+  c.type("\\ht");
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_EQ(c.status().find(" | Print On"), std::string::npos);
+  EXPECT_FALSE(exists("/dev/lp0"));
+
+  setenv("QEL_LPT2", "/dev/qel-no-such-printer", 1);
+  EXPECT_EQ(port_printer_status(1), 0);
+  EXPECT_EQ(open_port_printer(1), nullptr);
+  EXPECT_FALSE(exists("/dev/qel-no-such-printer"));
+}
+
+TEST_F(PrinterPorts, FileTargetIsAppendedWithCrLf) {
+  const std::string tape = path("tape.txt");
+  {
+    std::ofstream earlier(tape, std::ios::binary);
+    earlier << "earlier tape\r\n";
+  }
+  setenv("QEL_LPT1", tape.c_str(), 1);
+  PortsCalc c;
+  c.type("\\ht");
+  tape_text(c.s, "clear x");
+  c.type("\\hr5\\ht");
+  EXPECT_EQ(contents(tape), "earlier tape\r\nPRINT ON   \r\nclear x    \r\nFunction Key Macros:\r\n\r\nPRINT OFF  \r\n");
+
+  // A print-out with the tape off appends too.
+  c.type("\\hr5");
+  EXPECT_FALSE(c.s.printer_file);
+  EXPECT_EQ(contents(tape).substr(contents(tape).size() - 24), "Function Key Macros:\r\n\r\n");
+}
+
+TEST_F(PrinterPorts, MissingFileIsCreatedUnusableOneIsNotReady) {
+  const std::string tape = path("new-tape.txt");
+  setenv("QEL_LPT3", tape.c_str(), 1);
+  PortsCalc c;
+  c.type("\\hc3\\ht");
+  EXPECT_EQ(c.s.print_on, 1);
+  EXPECT_EQ(contents(tape), "PRINT ON   \r\n");
+
+  setenv("QEL_LPT1", dir_.c_str(), 1);  // a directory
+  EXPECT_EQ(port_printer_status(0), 0);
+  setenv("QEL_LPT1", path("no-such-dir/tape.txt").c_str(), 1);
+  PortsCalc d;
+  d.type("\\ht");
+  EXPECT_EQ(d.message(), "Printer LPT1 not ready.");
+}
+
+TEST_F(PrinterPorts, FifoWithoutReaderIsNotReady) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("QEL_LPT1", fifo.c_str(), 1);
+  EXPECT_EQ(port_printer_status(0), 0);
+  EXPECT_EQ(open_port_printer(0), nullptr);
+}
+
+TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
+  const std::string tape = path("piped.txt");
+  std::string command = "|cat >> '" + tape + "'";
+  setenv("QEL_LPT1", command.c_str(), 1);
+  EXPECT_EQ(port_printer_status(0), 0x10);
+  PortsCalc c;
+  c.type("\\ht");
+  tape_text(c.s, "pi");
+  c.type("\\ht");
+  // Closing waits for the command, so everything has arrived.
+  EXPECT_EQ(contents(tape), "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n");
+  c.type("\\hr5");
+  EXPECT_EQ(contents(tape), "PRINT ON   \r\npi         \r\nPRINT OFF  \r\nFunction Key Macros:\r\n\r\n");
+
+  setenv("QEL_LPT1", "|", 1);
+  EXPECT_EQ(port_printer_status(0), 0);
+}
+
+TEST_F(PrinterPorts, CommandThatExitedMakesWritesFailNotTheCalculator) {
+  setenv("QEL_LPT1", "|exit 0", 1);
+  std::unique_ptr<PrinterStream> stream = open_port_printer(0);
+  ASSERT_NE(stream, nullptr);
+  bool failed = false;
+  for (int i = 0; i < 200 && !failed; ++i) {
+    failed = !stream->write("line\r\n");
+    if (!failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(failed);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+
+  // Through the calculator: reported as not ready, the tape stays on.
+  PortsCalc c;
+  c.type("\\ht");
+  ASSERT_EQ(c.s.print_on, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int bells = c.platform.bells;
+  for (int i = 0; i < 50 && c.platform.bells == bells; ++i) {
+    tape_text(c.s, "degrees");
+    if (c.platform.bells == bells) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GT(c.platform.bells, bells);
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+  EXPECT_EQ(c.s.print_on, 1);
+}
+
+TEST_F(PrinterPorts, DeviceThatCannotBeOpened) {
+  setenv("QEL_LPT1", path("tape.txt").c_str(), 1);
+  PortsCalc c;
+  c.ports.open_fails = true;
+  c.type("\\ht");
+  EXPECT_EQ(c.message(), "Can't open printer.");
+  EXPECT_EQ(c.s.print_on, 0);
+  c.type("\\hr");
+  EXPECT_EQ(c.message(), "Can't open printer.");
+  EXPECT_FALSE(c.s.printer_file);
+}
+
+}  // namespace
