@@ -13,7 +13,7 @@ build=build-release
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 need=()
-for p in python3 orpie libncurses-dev cmake g++ pkg-config libvterm-dev; do
+for p in python3 orpie libncurses-dev cmake g++ pkg-config libvterm-dev libbenchmark-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -23,8 +23,7 @@ if [ ${#need[@]} -gt 0 ]; then
     echo "could not install ${need[*]}; going on without" >&2
 fi
 
-options=(-DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF)
-grep -q QEL_BENCH CMakeLists.txt bench/CMakeLists.txt 2>/dev/null && options+=(-DQEL_BENCH=ON)
+options=(-DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 cc -O2 -Wall -Wextra -o "$build/bench-floor" bench/floor.c -lncursesw
@@ -40,7 +39,7 @@ echo
 /usr/bin/python3 bench/harness.py --qel "$build/qel" --floor "$build/bench-floor" --runs "$runs"
 
 # In-process figures (Google Benchmark), when built.
-for b in "$build"/bench/bench_*; do
+for b in "$build"/bench/*_bench; do
   [ -x "$b" ] || continue
   echo
   echo "== $(basename "$b")"

@@ -1,6 +1,84 @@
-// Running summation statistics.
-#include "engine/commands.h"
+// Running summation statistics: count, sum, sum of squares, mean and the
+// sample standard deviation, all kept current after every change. None of
+// the keys touches the stack or last x.
+#include <cmath>
+#include <optional>
 
-void sum_plus(CalculatorState&, const KeyCommand&) {}
-void sum_minus(CalculatorState&, const KeyCommand&) {}
-void clear_summation(CalculatorState&, const KeyCommand&) {}
+#include "engine/commands.h"
+#include "printer/tape.h"
+#include "screen/messages.h"
+#include "screen/register_windows.h"
+
+namespace {
+
+constexpr char kIllegal[] = "Illegal summation.";
+
+// The sample variance from the updated registers, computed as
+// (sum_x2 - mean^2) / (n - 1) - mean^2, which equals
+// (sum_x2 - n * mean^2) / (n - 1). With one value (n - 1 = 0) there is
+// none.
+std::optional<double> sample_variance(const CalculatorState& s) {
+  double m2 = s.sum_mean * s.sum_mean;
+  double a = s.sum_x2 - m2;
+  double d = s.sum_count - 1;
+  if (d == 0) return std::nullopt;
+  return a / d - m2;
+}
+
+void add_value(CalculatorState& s, double x) {
+  s.sum_count = s.sum_count + 1;
+  s.sum_x = s.sum_x + x;
+  s.sum_x2 = x * x + s.sum_x2;
+  s.sum_mean = s.sum_x / s.sum_count;
+}
+
+}  // namespace
+
+void sum_plus(CalculatorState& s, const KeyCommand& cmd) {
+  show_message(s, cmd.message);
+  add_value(s, s.stack_x);
+  // Equal values can round to a variance a little below zero; their
+  // deviation is zero.
+  if (auto variance = sample_variance(s)) s.sum_deviation = *variance < 0 ? 0 : std::sqrt(*variance);
+  end_command(s);
+  draw_summation(s);
+  tape_x(s, cmd.tape);
+}
+
+void sum_minus(CalculatorState& s, const KeyCommand& cmd) {
+  show_message(s, cmd.message);
+  if (s.sum_count == 0) {
+    show_error(s, kIllegal);
+    end_command(s);
+    return;
+  }
+  if (s.sum_count == 1) {
+    clear_summation(s, *find_command('x', true));
+    end_command(s);
+    return;
+  }
+  double x = s.stack_x;
+  s.sum_count = s.sum_count - 1;
+  s.sum_x = s.sum_x - x;
+  s.sum_x2 = s.sum_x2 - x * x;
+  s.sum_mean = s.sum_x / s.sum_count;
+  double variance = sample_variance(s).value_or(0);
+  if (variance < 0) {
+    // x cannot have been one of the values: put it back.
+    add_value(s, x);
+    show_error(s, kIllegal);
+    end_command(s);
+    return;
+  }
+  s.sum_deviation = std::sqrt(variance);
+  end_command(s);
+  draw_summation(s);
+  tape_x(s, cmd.tape);
+}
+
+void clear_summation(CalculatorState& s, const KeyCommand& cmd) {
+  show_message(s, cmd.message);
+  s.sum_deviation = s.sum_mean = s.sum_x2 = s.sum_x = s.sum_count = 0;
+  draw_summation(s);
+  tape_text(s, cmd.tape);
+}
