@@ -25,7 +25,7 @@ import time
 
 ROWS, COLS = 25, 80
 QUIET = 0.025      # output is settled after this long without a byte
-FIRST_BYTE = 2.0   # longest wait for a reaction
+FIRST_BYTE = 1.0   # longest wait for a reaction
 CORNER = "\u255d".encode()  # the frame's bottom-right corner
 
 F1 = b"\x1bOP"
@@ -337,7 +337,7 @@ if __name__ == "__main__":
     ap.add_argument("--qel", required=True)
     ap.add_argument("--floor", required=True)
     ap.add_argument("--orpie", default="orpie")
-    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--runs", type=int, default=10)
     ARGS = ap.parse_args()
     names, res = bench(ARGS)
     show(names, res, sys.stdout)

@@ -3,10 +3,10 @@
 # the floor program, installs the peer orpie when it is missing, and prints
 # one table of terminal figures (qel beside the floor and orpie), then the
 # in-process and relay figures when those benchmarks are present.
-#   bench/run.sh [RUNS]     RUNS repetitions of each figure (default 15)
+#   bench/run.sh [RUNS]     RUNS repetitions of each figure (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-15}
+runs=${1:-10}
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build-release
 
