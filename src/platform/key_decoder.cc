@@ -98,6 +98,13 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 void KeyDecoder::timeout() { timed_out_ = true; }
 
+std::string KeyDecoder::take_held() {
+  std::string bytes;
+  bytes.swap(held_);
+  timed_out_ = false;
+  return bytes;
+}
+
 bool KeyDecoder::waiting() const { return !held_.empty() && match_front().length == 0; }
 
 std::optional<KeyCode> KeyDecoder::next() {

@@ -22,6 +22,9 @@ class KeyDecoder {
   std::optional<KeyCode> next();
   // Bytes are held that may still grow into a longer key.
   bool waiting() const;
+  // Hands over the bytes not yet taken as keys (typed ahead of an ESC that
+  // sends the resident calculator away: they belong to the shell).
+  std::string take_held();
 
  private:
   // How many bytes the key at the front takes (0: incomplete) and its code.

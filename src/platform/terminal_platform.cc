@@ -27,6 +27,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/printer_ports.h"
+#include "platform/pty_host.h"
 #include "platform/terminal_database.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_style.h"
@@ -49,7 +50,7 @@ class TerminalPlatform : public Platform {
   CivilDate today() override;
   int printer_status(int port) override { return port_printer_status(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return open_port_printer(port); }
-  void go_background(char) override { throw ProgramExit{0}; }
+  void go_background(char hot_key_letter) override;
 
  private:
   enum class Wake { input, timeout, resize, hang_up };
@@ -76,6 +77,7 @@ class TerminalPlatform : public Platform {
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
   KeyDecoder decoder_;
+  std::unique_ptr<ResidentHost> host_;  // resident mode: the hosted shell
 };
 
 void TerminalPlatform::enter_screen() {
@@ -171,6 +173,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
         decoder_.timeout();
         break;
       case Wake::resize:
+        if (host_) host_->sync_size();
         follow_resize();
         draw(video);
         break;
@@ -189,10 +192,48 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
   }
 }
 
+// Resident mode: the shell's screen comes back (repainted from its model
+// when the calculator was up), and the keys go to the shell until the hot
+// key; then the calculator takes the terminal again. The shell's end ends
+// the program with the shell's exit status.
+void TerminalPlatform::go_background(char hot_key_letter) {
+  bool repaint = entered_;
+  std::string typed_ahead = decoder_.take_held();
+  leave_screen();
+  if (!host_) {
+    std::string error;
+    std::cout.flush();
+    host_ = ResidentHost::start(hot_key_letter, error);
+    if (!host_) {
+      std::fprintf(stderr, "qel: %s\n", error.c_str());
+      throw ProgramExit{2};
+    }
+  }
+  host_->type_ahead(typed_ahead);
+  if (host_->relay(repaint) == ResidentHost::Outcome::shell_ended) throw ProgramExit{host_->exit_status()};
+  // The calculator takes the line settings as they were at the start, so a
+  // signal while it is up gives those back.
+  host_->restore_terminal();
+  enter_screen();
+  decoder_ = KeyDecoder{};
+  decoder_.feed(host_->take_typed_ahead());
+}
+
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_wake_fd(), POLLIN, 0}};
+  // While resident, the shell's output goes on into its screen model in
+  // the meantime, without cutting the wait short.
+  std::timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
-    int n = poll(fds, 2, timeout_ms);
+    int left = timeout_ms;
+    if (timeout_ms > 0) {
+      std::timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      left = spent >= timeout_ms ? 0 : timeout_ms - static_cast<int>(spent);
+    }
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {resize_wake_fd(), POLLIN, 0}, {host_ ? host_->output_fd() : -1, POLLIN, 0}};
+    int n = poll(fds, 3, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Wake::hang_up;
@@ -204,6 +245,7 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
     }
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
+    if (fds[2].revents) host_->pump_output();
   }
 }
 

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""The resident relay, measured from a pseudo-terminal of our own (80 x 25)
+that reads everything as fast as it comes:
+
+  seq 1 2000000 printed by /bin/sh hosted by `qel s`, against the same in a
+  bare pseudo-terminal and (when tmux is installed) inside tmux;
+  the time from the hot key to the calculator screen, and from ESC to the
+  shell's screen restored.
+
+Each seq figure is the median of RUNS runs (environment, default 3), with
+the bytes that reached our terminal between the command's echo and the end
+marker: seq's 16888896 bytes (as CR LF lines) and the echoed line end.
+
+Usage: bench/relay_bench.py path/to/qel [lines] [pop-ups]
+"""
+import fcntl
+import os
+import pty
+import select
+import shutil
+import statistics
+import struct
+import sys
+import termios
+import time
+
+QEL = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/qel"
+LINES = int(sys.argv[2]) if len(sys.argv) > 2 else 2000000
+POPUPS = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+RUNS = int(os.environ.get("RUNS", "3"))
+
+
+class Terminal:
+    """A child on a pseudo-terminal; we are its (very fast) terminal."""
+
+    def __init__(self, argv, env):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execvpe(argv[0], argv, env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.seen = b""
+        self.bytes = 0
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def wait_for(self, marker, timeout=120.0):
+        """Reads until `marker` has come; returns the time it arrived."""
+        end = time.monotonic() + timeout
+        while True:
+            if marker in self.seen:
+                at = self.seen.index(marker) + len(marker)
+                self.seen = self.seen[at:]
+                return time.monotonic()
+            left = end - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(marker)
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 1 << 16)
+                except OSError:
+                    raise EOFError(marker)
+                self.bytes += len(chunk)
+                # Keep only a tail: enough for any marker split over reads.
+                self.seen = (self.seen + chunk)[-4096:]
+
+    def drain(self, quiet=0.3):
+        while select.select([self.fd], [], [], quiet)[0]:
+            try:
+                self.bytes += len(os.read(self.fd, 1 << 16))
+            except OSError:
+                return
+        self.seen = b""
+
+    def close(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def env():
+    e = dict(os.environ, SHELL="/bin/sh", TERM=os.environ.get("TERM", "xterm-256color"), PS1="$ ")
+    if e["TERM"] in ("dumb", ""):
+        e["TERM"] = "xterm-256color"
+    return e
+
+
+def time_seq(term):
+    """Seconds from ENTER to the end of seq's output; the marker's echo
+    ("EN""D") differs from what echo prints (END)."""
+    term.drain()
+    term.send(f"seq 1 {LINES}; echo EN''D_OF_RUN\r".encode())
+    term.wait_for(b"EN''D_OF_RUN")  # the echo of the command line
+    start, before = time.monotonic(), term.bytes - len(term.seen)
+    end = term.wait_for(b"END_OF_RUN")
+    return end - start, term.bytes - len(term.seen) - before - len(b"END_OF_RUN")
+
+
+def run_bare():
+    term = Terminal(["/bin/sh"], env())
+    try:
+        return time_seq(term)
+    finally:
+        term.close()
+
+
+def run_qel():
+    term = Terminal([QEL, "s"], env())
+    try:
+        term.wait_for(b"Installed in background.")
+        term.drain()
+        seq = time_seq(term)
+        ups, downs = [], []
+        term.send(b"echo MARK''ER\r")
+        term.wait_for(b"MARKER")
+        term.drain()
+        for _ in range(POPUPS):
+            start = time.monotonic()
+            term.send(b"\x1b\x03")
+            ups.append(term.wait_for(b"Resident") - start)
+            term.drain(0.1)
+            start = time.monotonic()
+            term.send(b"\x1b")
+            downs.append(term.wait_for(b"MARKER") - start)
+            term.drain(0.1)
+        term.send(b"exit\r")
+        return seq, ups, downs
+    finally:
+        term.close()
+
+
+def run_tmux():
+    if not shutil.which("tmux"):
+        return None
+    socket = f"relay-bench-{os.getpid()}"
+    term = Terminal(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "/bin/sh"], env())
+    try:
+        term.drain(1.0)
+        return time_seq(term)
+    finally:
+        os.system(f"tmux -L {socket} kill-server 2>/dev/null")
+        term.close()
+
+
+def median_run(run):
+    results = [run() for _ in range(RUNS)]
+    seconds = statistics.median(r[0] for r in results)
+    return seconds, min(r[1] for r in results), results[-1]
+
+
+def main():
+    bare, bare_bytes, _ = median_run(lambda: run_bare())
+    seq, seq_bytes, (_, _, ups, downs) = median_run(lambda: (lambda r: (r[0][0], r[0][1], r[1], r[2]))(run_qel()))
+    in_tmux = median_run(lambda: run_tmux()) if shutil.which("tmux") else None
+    print(f"seq 1 {LINES} (80 x 25 pseudo-terminal, read as fast as it comes; median of {RUNS})")
+    print(f"  {'bare pseudo-terminal':24} {bare:8.3f} s  {bare_bytes:>10} bytes")
+    print(f"  {'hosted by qel s':24} {seq:8.3f} s  {seq_bytes:>10} bytes  ({seq / bare:.2f} x bare)")
+    if in_tmux is not None:
+        print(f"  {'inside tmux':24} {in_tmux[0]:8.3f} s  {in_tmux[1]:>10} bytes  ({in_tmux[0] / bare:.2f} x bare;"
+              " tmux sends only what the screen shows)")
+    ms = lambda v: f"median {statistics.median(v) * 1000:6.2f} ms, max {max(v) * 1000:6.2f} ms"
+    print(f"hot key to calculator screen ({POPUPS} times): {ms(ups)}")
+    print(f"ESC to restored shell screen ({POPUPS} times): {ms(downs)}")
+
+
+if __name__ == "__main__":
+    main()

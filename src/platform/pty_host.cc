@@ -1,0 +1,357 @@
+// The resident host: the shell in a pseudo-terminal, the relay and the
+// screen model.
+#include "platform/pty_host.h"
+
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// How long an ESC (or the start of a longer form) at the end of a read is
+// held back waiting for the rest of a possible hot key.
+constexpr int kHoldMilliseconds = 30;
+// How long the terminal may take to answer where its cursor is.
+constexpr int kCursorReplyMilliseconds = 300;
+
+// The end of a child reaches the relay through a pipe.
+int signal_pipe[2] = {-1, -1};
+
+void on_child(int) {
+  int saved = errno;
+  char what = 'c';
+  if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &what, 1);
+  errno = saved;
+}
+
+bool make_signal_pipe() {
+  if (signal_pipe[0] >= 0) return true;
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = on_child;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  return sigaction(SIGCHLD, &action, nullptr) == 0;
+}
+
+void terminal_size(int& rows, int& cols) {
+  struct winsize size {};
+  if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    cols = size.ws_col;
+  } else {
+    rows = 25;
+    cols = 80;
+  }
+}
+
+void write_terminal(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, -1);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone; nothing to show things on
+    }
+  }
+}
+
+void write_terminal(const std::string& bytes) { write_terminal(bytes.data(), bytes.size()); }
+
+std::string choose_shell() {
+  const char* shell = std::getenv("SHELL");
+  if (shell && *shell && access(shell, X_OK) == 0) return shell;
+  return "/bin/sh";
+}
+
+[[noreturn]] void run_shell(const std::string& shell) {
+  for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+    signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const char* name = std::strrchr(shell.c_str(), '/');
+  name = name ? name + 1 : shell.c_str();
+  execl(shell.c_str(), name, static_cast<char*>(nullptr));
+  std::fprintf(stderr, "qel: cannot start %s: %s\r\n", shell.c_str(), std::strerror(errno));
+  _exit(127);
+}
+}  // namespace
+
+ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
+    : scanner_(hot_key_letter), model_(rows, cols) {
+  model_.set_reply_sink([this](const char* bytes, std::size_t length) {
+    if (!relaying_) to_shell_.append(bytes, length);
+  });
+}
+
+std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
+  if (!isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal";
+    return nullptr;
+  }
+  int rows = 25, cols = 80;
+  terminal_size(rows, cols);
+  std::unique_ptr<ResidentHost> host(new ResidentHost(hot_key_letter, rows, cols));
+  host->have_original_ = tcgetattr(STDIN_FILENO, &host->original_) == 0;
+  if (!make_signal_pipe()) {
+    error = std::string("cannot watch the shell: ") + std::strerror(errno);
+    return nullptr;
+  }
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  std::string shell = choose_shell();
+  std::fflush(nullptr);
+  pid_t child = forkpty(&host->master_, nullptr, host->have_original_ ? &host->original_ : nullptr, &size);
+  if (child < 0) {
+    error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (child == 0) run_shell(shell);
+  host->child_ = child;
+  fcntl(host->master_, F_SETFL, fcntl(host->master_, F_GETFL) | O_NONBLOCK);
+  fcntl(host->master_, F_SETFD, FD_CLOEXEC);
+  return host;
+}
+
+// A terminal's ordinary modes, as a program's end should leave them: the
+// normal screen, plain attributes, the whole screen scrolling (the cursor
+// kept where it is), cursor keys and keypad normal, no paste brackets or
+// mouse reports, the cursor visible.
+std::string ResidentHost::ordinary_modes(bool alternate) {
+  return std::string(alternate ? "\x1b[?1049l" : "") + "\x1b[0m\x1b" "7\x1b[r\x1b" "8" + ModeTracker::mode_sequence(TerminalModes{}) + "\x1b[?25h";
+}
+
+ResidentHost::~ResidentHost() {
+  if (master_ >= 0) close(master_);  // hangs the shell up
+  if (!ended_ && child_ > 0) waitpid(child_, nullptr, WNOHANG);
+}
+
+std::string ResidentHost::take_typed_ahead() {
+  std::string keys;
+  keys.swap(typed_ahead_);
+  return keys;
+}
+
+void ResidentHost::restore_terminal() {
+  if (have_original_) tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
+}
+
+void ResidentHost::sync_size() {
+  int rows = 0, cols = 0;
+  terminal_size(rows, cols);
+  if (rows == model_.rows() && cols == model_.cols()) return;
+  model_.resize(rows, cols);
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);  // the shell gets SIGWINCH
+}
+
+bool ResidentHost::read_output(bool to_terminal) {
+  // Take all that is there (up to a limit), so the terminal gets large
+  // writes and the model long runs.
+  static char buffer[1 << 18];
+  std::size_t filled = 0;
+  bool open = true;
+  while (filled < sizeof buffer) {
+    ssize_t n = read(master_, buffer + filled, sizeof buffer - filled);
+    if (n > 0) {
+      filled += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 || errno != EAGAIN) open = false;  // EIO: the shell's side is closed
+      break;
+    }
+  }
+  if (filled > 0) {
+    if (to_terminal) write_terminal(buffer, filled);
+    model_.feed(buffer, filled);
+  }
+  return open;
+}
+
+void ResidentHost::write_to_shell() {
+  while (!to_shell_.empty() && master_ >= 0) {
+    ssize_t n = write(master_, to_shell_.data(), to_shell_.size());
+    if (n > 0) to_shell_.erase(0, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else if (n < 0 && errno == EAGAIN) return;  // the shell is not reading; poll says when
+    else {
+      to_shell_.clear();
+      return;
+    }
+  }
+}
+
+void ResidentHost::finish() {
+  if (ended_) return;
+  int status = 0;
+  pid_t got;
+  do got = waitpid(child_, &status, 0);
+  while (got < 0 && errno == EINTR);
+  if (got == child_) status_ = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+  ended_ = true;
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+void ResidentHost::pump_output() {
+  if (ended_) return;
+  if (!read_output(false)) {
+    finish();
+    return;
+  }
+  write_to_shell();
+}
+
+// Asks the terminal where its cursor is, so the model starts in step with
+// it. Keys typed meanwhile are kept for the shell.
+void ResidentHost::seed_cursor() {
+  write_terminal("\x1b[6n", 4);
+  std::string got;
+  for (;;) {
+    struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, kCursorReplyMilliseconds) <= 0) break;
+    char c;
+    if (read(STDIN_FILENO, &c, 1) != 1) break;
+    got += c;
+    int row = 0, col = 0;
+    std::size_t start = got.rfind("\x1b[");
+    if (c == 'R' && start != std::string::npos && std::sscanf(got.c_str() + start, "\x1b[%d;%dR", &row, &col) == 2) {
+      got.erase(start);
+      model_.place_cursor(row - 1, col - 1);
+      break;
+    }
+  }
+  HotKeyScanner::Result typed = scanner_.feed(got);
+  to_shell_ += typed.to_program;
+}
+
+ResidentHost::Outcome ResidentHost::relay(bool repaint) {
+  if (ended_) return Outcome::shell_ended;
+  relaying_ = true;
+  if (have_original_) {
+    struct termios raw = original_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  }
+  // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
+  // ordinary modes; a resize wakes the relay.
+  arm_terminal_signals(original_);
+  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(model_.alternate_screen()));
+  sync_size();
+  if (!seeded_) {
+    seeded_ = true;
+    seed_cursor();
+  }
+  // Output that came while the calculator was up goes into the model first,
+  // so the repaint shows it; without a repaint it goes straight on.
+  if (!read_output(!repaint)) finish();
+  if (repaint) write_terminal(model_.repaint());
+  write_to_shell();
+
+  Outcome outcome = Outcome::shell_ended;
+  if (!typed_for_shell_.empty()) {
+    HotKeyScanner::Result typed = scanner_.feed(typed_for_shell_);
+    typed_for_shell_.clear();
+    to_shell_ += typed.to_program;
+    write_to_shell();
+    if (typed.hot_key) {
+      typed_ahead_ = typed.after;
+      outcome = Outcome::hot_key;
+    }
+  }
+  while (!ended_ && outcome != Outcome::hot_key) {
+    struct pollfd fds[4] = {
+        {STDIN_FILENO, POLLIN, 0},
+        {master_, static_cast<short>(POLLIN | (to_shell_.empty() ? 0 : POLLOUT)), 0},
+        {signal_pipe[0], POLLIN, 0},
+        {resize_wake_fd(), POLLIN, 0},
+    };
+    int ready = poll(fds, 4, scanner_.holding() ? kHoldMilliseconds : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (ready == 0) {
+      to_shell_ += scanner_.flush();
+      write_to_shell();
+      continue;
+    }
+    if (fds[3].revents & POLLIN) {
+      take_resize();
+      sync_size();
+    }
+    if (fds[2].revents & POLLIN) {
+      char what[64];
+      while (read(signal_pipe[0], what, sizeof what) > 0) {
+      }
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == child_) {
+        while (read_output(true)) {
+          struct pollfd more = {master_, POLLIN, 0};
+          if (poll(&more, 1, 0) <= 0) break;
+        }
+        finish();
+        break;
+      }
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (!read_output(true)) {
+        finish();
+        break;
+      }
+    }
+    if (fds[1].revents & POLLOUT) write_to_shell();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char keys[4096];
+      ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
+      if (n <= 0 && !(n < 0 && errno == EINTR)) {
+        // The terminal has gone: hang the shell up and end with it.
+        kill(child_, SIGHUP);
+        finish();
+        break;
+      }
+      if (n > 0) {
+        HotKeyScanner::Result typed = scanner_.feed(std::string_view(keys, static_cast<std::size_t>(n)));
+        to_shell_ += typed.to_program;
+        write_to_shell();
+        if (typed.hot_key) {
+          typed_ahead_ = typed.after;
+          outcome = Outcome::hot_key;
+          break;
+        }
+      }
+    }
+  }
+  disarm_terminal_signals();
+  relaying_ = false;
+  if (ended_) {
+    write_terminal(ordinary_modes(model_.alternate_screen()));
+    restore_terminal();
+    outcome = Outcome::shell_ended;
+  }
+  return outcome;
+}

@@ -1,0 +1,78 @@
+// The resident mode's host: the user's shell runs in a pseudo-terminal of
+// the real terminal's size, and its output reaches the real terminal and a
+// screen model at the same time. `relay` passes keys to the shell until the
+// hot key; while the calculator is up the shell's output goes on into the
+// model alone (`pump_output`), so the shell never blocks and nothing it
+// prints is lost; the next `relay` repaints the shell's screen from the
+// model first.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/hot_key_scanner.h"
+#include "platform/screen_model.h"
+
+class ResidentHost {
+ public:
+  // Starts $SHELL (else /bin/sh) with the same TERM. Standard input must be
+  // a terminal. On failure returns nullptr with a one-line reason.
+  static std::unique_ptr<ResidentHost> start(char hot_key_letter, std::string& error);
+  ~ResidentHost();
+  ResidentHost(const ResidentHost&) = delete;
+  ResidentHost& operator=(const ResidentHost&) = delete;
+
+  enum class Outcome { hot_key, shell_ended };
+  // Shows the shell (repainting its screen from the model when `repaint`)
+  // and relays until the hot key or the end of the shell. Puts the real
+  // terminal in raw mode; on shell_ended it is restored as it was found.
+  Outcome relay(bool repaint);
+
+  // Keys typed ahead that the next relay takes first, as if just typed.
+  void type_ahead(const std::string& keys) { typed_for_shell_ += keys; }
+  // Keys typed after the hot key in the same read, meant for the calculator.
+  std::string take_typed_ahead();
+
+  // While the calculator is up: the descriptor to poll for the shell's
+  // output, and reading whatever is there into the model without waiting.
+  int output_fd() const { return master_; }
+  void pump_output();
+
+  // Takes the real terminal's size for the pseudo-terminal and the model.
+  void sync_size();
+
+  bool shell_ended() const { return ended_; }
+  // The shell's exit status (128 + the signal when a signal ended it).
+  int exit_status() const { return status_; }
+  // Puts the terminal's line settings back as they were at the start.
+  void restore_terminal();
+
+  const ScreenModel& model() const { return model_; }
+  // Sequences that put a terminal back in its ordinary modes, leaving the
+  // alternate screen when `alternate`.
+  static std::string ordinary_modes(bool alternate);
+
+ private:
+  ResidentHost(char hot_key_letter, int rows, int cols);
+  bool read_output(bool to_terminal);  // false at the shell's end of output
+  void write_to_shell();
+  void finish();                       // reaps the shell
+  void seed_cursor();
+
+  HotKeyScanner scanner_;
+  ScreenModel model_;
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  bool relaying_ = false;
+  bool seeded_ = false;  // the model's cursor taken from the terminal
+  std::string to_shell_;     // keys and replies not yet taken by the shell
+  std::string typed_ahead_;  // for the calculator
+  std::string typed_for_shell_;
+  struct termios original_ {};
+  bool have_original_ = false;
+};

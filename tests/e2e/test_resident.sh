@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Resident mode in tmux at 80 x 25: QEL hosts /bin/sh, pops up on Ctrl-Alt
+# and the hot-key letter, and gives the shell its screen back on ESC.
+# Usage: test_resident.sh path/to/qel
+set -u
+QEL=$(readlink -f "$1")
+SOCKET="qel-resident-$$"
+WORK=$(mktemp -d)
+failures=0
+T() { tmux -L "$SOCKET" "$@"; }
+cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+cd "$WORK" || exit 1
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { T capture-pane -p -t "$1"; }
+cursor() { T display -p -t "$1" '#{cursor_x},#{cursor_y}'; }
+# wait_for SESSION TEXT [SECONDS]: until TEXT is on the screen.
+wait_for() {
+  local tries=$(( ${3:-5} * 20 ))
+  while (( tries-- > 0 )); do
+    screen "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# wait_gone SESSION TEXT: until TEXT has left the screen.
+wait_gone() {
+  local tries=100
+  while (( tries-- > 0 )); do
+    screen "$1" | grep -qF -- "$2" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
+hot_key_c() { T send-keys -t "$1" -H 1b 03; }
+# The screen with the cursor, once it has stopped changing.
+settled() {
+  local last="" now
+  for _ in $(seq 40); do
+    now="$(screen "$1"; cursor "$1")"
+    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return; }
+    last=$now
+    sleep 0.05
+  done
+  printf '%s\n' "$now"
+}
+# start SESSION SWITCHES: qel in a fresh 80 x 25 window; when it ends the
+# window shows its exit status and whether the line settings came back.
+start() {
+  T -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
+    "cd '$WORK'; before=\$(stty -g); SHELL=/bin/sh QEL_LPT1='$WORK/tape.txt' '$QEL' $2; status=\$?;
+     [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
+     echo \"qel ended: \$status, line settings \$same\"; sleep 60"
+}
+
+# --- Banner, the shell, the pop-up, ESC --------------------------------
+start main s
+expect main "Installed in background. Activate with CTRL-ALT-C" "banner"
+expect main "when the running program is waiting for key input." "banner"
+T send-keys -t main 'echo hello' Enter
+expect main "hello" "the shell runs commands"
+sleep 0.2
+before=$(settled main)
+
+hot_key_c main
+expect main " | Resident" "pop-up status row"
+screen main | grep -qF "hello" && fail "the shell's screen still shows under the calculator"
+T send-keys -t main 3 Enter 4 +
+expect main "7.00" "3 ENTER 4 + in the pop-up"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC did not pop the calculator down"
+after=$(settled main)
+[[ "$before" == "$after" ]] || { fail "the shell's screen after ESC differs"; diff <(echo "$before") <(echo "$after"); }
+
+T send-keys -t main 'echo again' Enter
+expect main "again" "the shell runs commands after the pop-up"
+
+# The second pop-up keeps the state.
+hot_key_c main
+expect main " | Resident" "second pop-up"
+expect main "7.00" "x kept across pop-ups"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "second ESC"
+
+# Alt-C without Ctrl reaches the shell as ESC c and pops nothing up.
+T send-keys -t main -H 1b 63
+sleep 0.3
+screen main | grep -qF " | Resident" && fail "Alt-C popped the calculator up"
+T send-keys -t main C-u
+
+# The calendar left open at ESC comes back as the normal screen; printing
+# on at ESC is off at the next pop-up.
+hot_key_c main
+expect main " | Resident" "pop-up for the calendar"
+T send-keys -t main '\' f
+expect main "Sun" "calendar"
+T send-keys -t main Escape
+expect main "# echo again" "ESC from the calendar"  # the calendar has no status row
+hot_key_c main
+expect main "ESC to Quit" "normal screen after the calendar"
+T send-keys -t main '\' h t
+expect main " | Print On" "tape on"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC with the tape on"
+hot_key_c main
+expect main " | Resident" "pop-up after the tape"
+screen main | grep -qF "Print On" && fail "the tape is still on after ESC"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC after the tape"
+
+# --- Output while the calculator is up ---------------------------------
+T send-keys -t main 'clear; sleep 1; echo done' Enter
+sleep 0.2
+hot_key_c main
+expect main " | Resident" "pop-up during sleep"
+sleep 1.3
+screen main | grep -q '^done' && fail "output shown over the calculator"
+T send-keys -t main Escape
+expect main "done" "output made while popped up appears after ESC"
+
+# --- Over a full-screen program in the alternate screen ----------------
+seq 1 200 | sed 's/^/line /' > "$WORK/lines.txt"
+T send-keys -t main "less $WORK/lines.txt" Enter
+expect main "line 24" "less starts"
+before=$(settled main; T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
+hot_key_c main
+expect main " | Resident" "pop-up over less"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC over less"
+after=$(settled main; T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
+[[ "$before" == "$after" ]] || { fail "less's screen or modes after ESC differ"; diff <(echo "$before") <(echo "$after"); }
+T send-keys -t main G
+expect main "line 200" "less still takes keys"
+T send-keys -t main q
+wait_gone main "line 200" || fail "less did not end"
+
+# --- A resize reaches the shell, also while the calculator is up -------
+T resize-window -t main -x 100 -y 30
+sleep 0.3
+T send-keys -t main 'clear; stty size' Enter
+expect main "30 100" "the shell's size after a resize"
+hot_key_c main
+expect main " | Resident" "pop-up before a resize"
+T resize-window -t main -x 80 -y 25
+sleep 0.3
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC after a resize"
+T send-keys -t main 'clear; stty size' Enter
+expect main "25 80" "the shell's size after a resize while popped up"
+
+# --- The shell's end ends QEL with its status --------------------------
+T send-keys -t main 'exit 3' Enter
+expect main "qel ended: 3, line settings same" "exit status and line settings"
+modes=$(T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag} #{mouse_any_flag}')
+[[ "$modes" == "0 0 0 1 0" ]] || fail "terminal modes after the end: $modes"
+
+# --- Another hot-key letter --------------------------------------------
+start q "s=q"
+expect q "Activate with CTRL-ALT-Q" "banner with Q"
+wait_for q "# " || wait_for q "$ "
+hot_key_c q
+sleep 0.5
+screen q | grep -qF " | Resident" && fail "Ctrl-Alt-C popped up with s=q"
+T send-keys -t q -H 1b 11
+expect q " | Resident" "Ctrl-Alt-Q pops up"
+T send-keys -t q Escape
+wait_gone q " | Resident" || fail "ESC with s=q"
+T send-keys -t q 'exit 0' Enter
+expect q "qel ended: 0" "exit 0"
+
+# --- Standard input not a terminal -------------------------------------
+out=$(echo | "$QEL" s 2>&1 >/dev/null); status=$?
+[[ $status == 2 && "$out" == *"not a terminal"* ]] || fail "stdin not a terminal: status $status, '$out'"
+
+if (( failures )); then echo "$failures failure(s)"; exit 1; fi
+echo "resident: all passed"
