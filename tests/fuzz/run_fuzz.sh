@@ -4,7 +4,10 @@
 #   tests/fuzz/run_fuzz.sh [SECONDS]     default 30 seconds per target
 # A longer search: tests/fuzz/run_fuzz.sh 1800
 # New inputs that widen coverage go to build-fuzz/corpus/TARGET (not the
-# committed seeds); a crashing input is written to build-fuzz/artifacts/ and
+# committed seeds). A short run (under five minutes a target) starts that
+# directory afresh from the seeds, so that its time goes to new inputs and
+# not to replaying an old search; a longer run keeps and extends it. A
+# crashing input is written to build-fuzz/artifacts/ and
 # the script fails. Copy such an input into tests/fuzz/corpus/TARGET/ as a
 # regression case once the fault is mended.
 set -euo pipefail
@@ -28,6 +31,7 @@ for target in fuzz_macro_file fuzz_keys; do
   seeds=$root/tests/fuzz/corpus/$target
   work=$build/corpus/$target
   artifacts=$build/artifacts
+  [ "$seconds" -lt 300 ] && rm -rf "$work"
   mkdir -p "$work" "$artifacts"
   dict=()
   [ -f "$root/tests/fuzz/$target.dict" ] && dict=(-dict="$root/tests/fuzz/$target.dict")
