@@ -222,6 +222,8 @@ def run_keys(prog, keys, runs):
 
 
 def bench(args):
+    # Absolute paths: each program starts in a scratch directory of its own.
+    args.qel, args.floor = os.path.abspath(args.qel), os.path.abspath(args.floor)
     qel = Program("qel", [args.qel], qel_screen)
     floor = Program("floor", [args.floor], floor_screen)
     progs = [qel, floor]
