@@ -112,8 +112,9 @@ struct Calc {
     for (int c = 0; c < kScreenColumns; ++c) text += static_cast<char>(cell_char(s.video, r, c));
     return text;
   }
-  // Columns from `column` to 77 (inside the frame), trailing blanks removed.
-  std::string text(int r, int column = 1) const {
+  // Columns from `column` (2, where rows start, unless given) to 77, the
+  // inside of the frame, trailing blanks removed.
+  std::string text(int r, int column = 2) const {
     std::string t = row(r).substr(column, column <= 77 ? 78 - column : 0);
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;

@@ -5,7 +5,7 @@
 
 #include "engine/key_map.h"
 
-// engine/dispatch.cc
+// engine/key_path.cc
 void shift_prefix(CalculatorState& s, const KeyCommand& cmd);
 void cancel_shift(CalculatorState& s, const KeyCommand& cmd);
 

@@ -30,7 +30,9 @@ KeyCode translate_key(KeyCode k) {
 KeyCode read_keystroke(CalculatorState& s) { return s.platform->read_keystroke(s.video); }
 
 KeyCode read_key(CalculatorState& s) {
-  s.definition_filled = 0;
+  // A definition that just filled up may still be ended by the \m whose
+  // shift prefix is pending.
+  if (!s.shift_pending) s.definition_filled = 0;
   if (s.macro_defining) check_definition_space(s);
   KeyCode k = 0;
   if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s);

@@ -90,37 +90,41 @@ void enter_point(CalculatorState& s) {
 }
 
 void enter_exponent(CalculatorState& s, const KeyCommand& cmd) {
-  if (s.input_base != 10) {
-    show_error(s, "Valid in decimal only.");
-    return;
-  }
-  s.exponent_value = 0;
-  s.exponent_sign = 1;
-  if (s.stack_x == 0) s.lift_disabled = s.start_new_number = 1;  // a zero is replaced, never lifted
-  if (s.start_new_number) {
-    bool lifts = !s.lift_disabled;
-    push_value(s, 1.0);
-    if (lifts) draw_stack(s);
-    s.lift_disabled = 0;
-    s.start_new_number = 0;
-  }
-  show_message(s, cmd.message);
-  const double mantissa = s.stack_x;
-  show_exponent(s, mantissa);
-  KeyCode k;
-  for (;;) {
-    k = read_key(s);
-    if (k >= '0' && k <= '9') {
-      s.exponent_value = (s.exponent_value % 10) * 10 + (k - '0');
-    } else if (k == '~' || k == '-') {
-      s.exponent_sign = -s.exponent_sign;
-    } else {
-      break;
+  // An exponent key that ends the entry begins the next one here rather
+  // than through dispatch_key, so a long run of them cannot nest calls.
+  KeyCode k = 'e';
+  while (k == 'e') {
+    if (s.input_base != 10) {
+      show_error(s, "Valid in decimal only.");
+      return;
     }
+    s.exponent_value = 0;
+    s.exponent_sign = 1;
+    if (s.stack_x == 0) s.lift_disabled = s.start_new_number = 1;  // a zero is replaced, never lifted
+    if (s.start_new_number) {
+      bool lifts = !s.lift_disabled;
+      push_value(s, 1.0);
+      if (lifts) draw_stack(s);
+      s.lift_disabled = 0;
+      s.start_new_number = 0;
+    }
+    show_message(s, cmd.message);
+    const double mantissa = s.stack_x;
     show_exponent(s, mantissa);
+    for (;;) {
+      k = read_key(s);
+      if (k >= '0' && k <= '9') {
+        s.exponent_value = (s.exponent_value % 10) * 10 + (k - '0');
+      } else if (k == '~' || k == '-') {
+        s.exponent_sign = -s.exponent_sign;
+      } else {
+        break;
+      }
+      show_exponent(s, mantissa);
+    }
+    show_message(s, "");
+    end_command(s);
+    draw_x(s);
   }
-  show_message(s, "");
-  end_command(s);
-  draw_x(s);
   dispatch_key(s, k);
 }

@@ -126,7 +126,7 @@ struct CalculatorState {
   int saved_operator = 0;
   MacroTable macros{};
   int macro_chain_count = 0;  // F-key hand-overs in the current replay
-  int definition_filled = 0;  // the key being read ended a full definition
+  int definition_filled = 0;  // a full definition ended on this key or its shift prefix
 
   // Screen: the text buffer, the colours and the active set.
   VideoState video;

@@ -32,6 +32,7 @@ std::optional<std::string> read_whole_file(const std::string& path) {
 }
 
 namespace {
+constexpr std::uint8_t kMachineModel = 0xFC;
 bool can_open(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 }  // namespace
 
@@ -61,6 +62,8 @@ void monochrome_adjustment(ColourTable& colours) {
 
 std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::ostream& out,
                             SwitchChoices& choices) {
+  // There is no BIOS model byte to read; the value of a PC/AT stands in.
+  s.machine_model = kMachineModel;
   check_coprocessor(out);
   choices = apply_switch_word(s, switch_word);
   std::string name = choose_macro_file(s, choices.macro_digit);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/commands.h"
 #include "engine/key_path.h"
@@ -113,6 +114,15 @@ std::string macro_file_contents(const CalculatorState& s) {
 }
 
 bool replace_file(const std::string& path, std::string_view bytes) {
+  // An existing file that may not be written (read-only) stays untouched,
+  // as opening it for writing would fail.
+  std::error_code error;
+  bool exists = std::filesystem::exists(path, error);
+  if (exists) {
+    std::FILE* existing = std::fopen(path.c_str(), "r+b");
+    if (!existing) return false;
+    std::fclose(existing);
+  }
   // A fresh name beside the file; "x" never opens a file that exists.
   std::string temporary;
   std::FILE* f = nullptr;
@@ -126,6 +136,8 @@ bool replace_file(const std::string& path, std::string_view bytes) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  // The new file keeps the old one's permissions.
+  if (ok && exists) std::filesystem::permissions(temporary, std::filesystem::status(path, error).permissions(), error);
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());
   return ok;

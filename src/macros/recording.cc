@@ -64,11 +64,13 @@ void check_definition_space(CalculatorState& s) {
 bool next_macro_key(CalculatorState& s, KeyCode& k) {
   KeyCode code = 0;
   if (s.macro_position >= 0 && s.macro_position < kMacroLength) code = s.macro_buffer[s.macro_position];
-  ++s.macro_position;
   if (code != 0) {
+    ++s.macro_position;
     k = code;
     return true;
   }
+  // The position stays on the terminator: a definition that the replay
+  // itself started (a shifted m in the text) records from that place.
   end_replay(s);
   return false;
 }
@@ -102,11 +104,11 @@ void unrecord_keys(CalculatorState& s, int count) {
 
 void start_or_end_definition(CalculatorState& s, const KeyCommand&) {
   if (!s.macro_defining && s.definition_filled) {
-    // The definition filled up on the shift prefix of this very \m: end it
-    // as the user meant, without the dangling prefix, rather than start a
+    // The definition filled up on this very \m or on its shift prefix: end
+    // it as the user meant, without a dangling prefix, rather than start a
     // new definition that would throw the recording away.
     show_message(s, "end macro definition");
-    s.macro_buffer[kMacroLength - 1] = 0;
+    if (s.macro_buffer[kMacroLength - 1] == '\\') s.macro_buffer[kMacroLength - 1] = 0;
   } else if (!s.macro_defining) {
     show_message(s, "define macro");
     s.macro_defining = 1;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -26,11 +27,21 @@ int lp_ioctl_status(int fd, int* status) { return ioctl(fd, LPGETSTATUS, status)
 
 DeviceStatusQuery g_status_query = lp_ioctl_status;
 
-// The descriptor of each port's open device stream, so that the readiness
-// test asks the open device: the lp driver lets only one opener in.
+// The descriptor of each port's open device or FIFO stream, so that the
+// readiness test asks the open stream: the lp driver lets only one opener
+// in, and a FIFO's reader must not see a writer come and go.
 std::array<int, 3> g_open_device{-1, -1, -1};
 
-enum class TargetKind { kDevice, kMissingDevice, kFile, kCommand };
+// A FIFO's reader sees the end of its input when the last writer closes, so
+// the readiness test of a closed FIFO port keeps the descriptor it opened
+// for the stream that follows instead of closing it.
+struct WaitingFifo {
+  int fd = -1;
+  std::string path;
+};
+std::array<WaitingFifo, 3> g_waiting_fifo;
+
+enum class TargetKind { kDevice, kMissingDevice, kFile, kFifo, kCommand };
 
 struct Target {
   TargetKind kind;
@@ -42,7 +53,8 @@ Target resolve_target(int port) {
   if (!value.empty() && value[0] == '|') return {TargetKind::kCommand, value.substr(1)};
   struct stat info {};
   if (stat(value.c_str(), &info) == 0) {
-    return {S_ISCHR(info.st_mode) ? TargetKind::kDevice : TargetKind::kFile, value};
+    if (S_ISCHR(info.st_mode)) return {TargetKind::kDevice, value};
+    return {S_ISFIFO(info.st_mode) ? TargetKind::kFifo : TargetKind::kFile, value};
   }
   if (value.empty() || value.rfind("/dev/", 0) == 0) return {TargetKind::kMissingDevice, value};
   return {TargetKind::kFile, value};
@@ -66,6 +78,40 @@ int device_status(int fd) {
   int status = 0;
   if (g_status_query(fd, &status) != 0) return kNotReady;
   return status & 0xFF;
+}
+
+// A FIFO's write end reports an error once no reader is left.
+bool fifo_has_reader(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+
+void drop_waiting_fifo(int port) {
+  if (g_waiting_fifo[port].fd >= 0) close(g_waiting_fifo[port].fd);
+  g_waiting_fifo[port] = {};
+}
+
+int fifo_status(int port, const std::string& path) {
+  if (g_open_device[port] >= 0) return fifo_has_reader(g_open_device[port]) ? kReady : kNotReady;
+  WaitingFifo& waiting = g_waiting_fifo[port];
+  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) return kReady;
+  drop_waiting_fifo(port);
+  int fd = open_for_append(path);
+  if (fd < 0) return kNotReady;
+  waiting = {fd, path};
+  return kReady;
+}
+
+// The descriptor kept by the last readiness test, or a new one.
+int open_fifo(int port, const std::string& path) {
+  WaitingFifo& waiting = g_waiting_fifo[port];
+  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) {
+    int fd = waiting.fd;
+    waiting = {};
+    return fd;
+  }
+  drop_waiting_fifo(port);
+  return open_for_append(path);
 }
 
 bool shell_can_start() { return access("/bin/sh", X_OK) == 0; }
@@ -195,6 +241,8 @@ int port_printer_status(int port) {
       close(fd);
       return kReady;
     }
+    case TargetKind::kFifo:
+      return fifo_status(port, target.path);
     case TargetKind::kCommand:
       return !target.path.empty() && shell_can_start() ? kReady : kNotReady;
     case TargetKind::kMissingDevice:
@@ -216,6 +264,11 @@ std::unique_ptr<PrinterStream> open_port_printer(int port) {
       int fd = open_for_append(target.path);
       if (fd < 0) return nullptr;
       return std::make_unique<FdPrinter>(fd, -1, 0);
+    }
+    case TargetKind::kFifo: {
+      int fd = open_fifo(port, target.path);
+      if (fd < 0) return nullptr;
+      return std::make_unique<FdPrinter>(fd, port, 0);
     }
     case TargetKind::kCommand:
       if (target.path.empty()) return nullptr;

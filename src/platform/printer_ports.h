@@ -3,7 +3,9 @@
 //   a character device  - ready when the lp driver's status has bit 4 set
 //                         and bit 5 clear;
 //   a file or a FIFO    - appended to (created if missing, never truncated);
-//                         ready when it can be opened for appending;
+//                         ready when it can be opened for appending (a
+//                         FIFO: while a reader is there, the descriptor
+//                         of the test kept for the stream that follows);
 //   "|command"          - the command run by /bin/sh reads the printed bytes
 //                         on its standard input; ready when /bin/sh can be
 //                         started. The command ends when the printer closes.

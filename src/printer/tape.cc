@@ -37,13 +37,13 @@ void tape_operands(CalculatorState& s, std::string_view label) {
 }
 
 void tape_result(CalculatorState& s) {
-  if (!s.print_on) return;
+  if (!tape_ready(s)) return;
   tape_x(s, "------");
   printer_newline(s);
 }
 
 void tape_result_pair(CalculatorState& s) {
-  if (!s.print_on) return;
+  if (!tape_ready(s)) return;
   tape_operands(s, "------");
   printer_newline(s);
 }

@@ -74,8 +74,12 @@ RateSearchResult search_rate(CalculatorState& s) {
     f_prev = f;
     r = r_next;
     f = present_value_at(s, r);
-    if (std::fabs(target - f) < kTolerance) {
-      if (r < 0 || std::isnan(r)) return {RateSearch::not_computable, r, step};
+    // Once a trial is not a number every later one is too: the search ends
+    // there, as a result that cannot be computed rather than one that did
+    // not converge.
+    bool lost = !std::isfinite(r) || std::isnan(f);
+    if (lost || std::fabs(target - f) < kTolerance) {
+      if (lost || r < 0) return {RateSearch::not_computable, r, step};
       return {RateSearch::found, r, step};
     }
   }

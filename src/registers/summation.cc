@@ -12,6 +12,9 @@
 namespace {
 
 constexpr char kIllegal[] = "Illegal summation.";
+// Relative to the squared mean, how far below zero rounding can take the
+// variance of values that are all equal.
+constexpr double kRounding = 1e-12;
 
 // The sample variance from the updated registers, computed as
 // (sum_x2 - mean^2) / (n - 1) - mean^2, which equals
@@ -63,6 +66,9 @@ void sum_minus(CalculatorState& s, const KeyCommand& cmd) {
   s.sum_x2 = s.sum_x2 - x * x;
   s.sum_mean = s.sum_x / s.sum_count;
   double variance = sample_variance(s).value_or(0);
+  // Equal values left behind can round to a variance a hair below zero;
+  // that is no sign of a value that was never entered.
+  if (variance < 0 && -variance <= kRounding * s.sum_mean * s.sum_mean) variance = 0;
   if (variance < 0) {
     // x cannot have been one of the values: put it back.
     add_value(s, x);

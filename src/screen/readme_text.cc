@@ -1,4 +1,4 @@
-// The READ ME letter. Attribute codes: \x01 blank line (attribute 0),
+// The READ ME letter. Attribute codes: \x10 blank line (attribute 0),
 // \x0F salutation and signature, \x03 body.
 #include "screen/readme_text.h"
 

@@ -279,3 +279,22 @@ TEST(Calendar, EscapeEndsTheProgramFromTheCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+// ESC in resident mode leaves the calendar for the background; the next
+// pop-up shows the normal screen and the next calendar the month last seen.
+TEST(Calendar, PopUpAfterEscapeKeepsTheMonth) {
+  Calc c;
+  c.platform.date = {2024, 3, 15};
+  c.s.resident = 1;
+  for (KeyCode key : std::string("\\f") + k(key::up) + k(key::escape) + "1")
+    c.platform.keys.push_back(key);
+  EXPECT_THROW(run_calculator(c.s, 'C'), KeysExhausted);
+  EXPECT_EQ(c.s.screen_mode, kNormalScreen);
+  EXPECT_EQ(c.s.stack_x, 1);
+  calendar(c, "");
+  EXPECT_EQ(heading(c), "March 2025");
+}
+
+}  // namespace

@@ -207,7 +207,8 @@ TEST(FinancialSolve, ErrorsChangeNothing) {
       {"I with P and S zero", "I", {10, 0.01, 0, 1000, 0}, "Does not compute."},
       {"I with S, P, T positive", "I", {10, 0.01, 1000, 50, 100}, "Does not compute."},
       {"I converging below zero", "I", {8, 0.01, 0, -260, 1}, "Does not compute."},
-      {"I not converging", "I", {13, 0.01, 2e7, -9e7, 1e6}, "Did not converge."},
+      {"I not converging", "I", {25, 0.01, 7, 49732, -21}, "Did not converge."},
+      {"I reaching a rate that is not a number", "I", {13, 0.01, 2e7, -9e7, 1e6}, "Does not compute."},
   };
   for (const Case& k : cases) {
     Fin c(k.w);

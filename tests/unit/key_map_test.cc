@@ -16,40 +16,112 @@ struct Row {
   const char* tape;
 };
 
-TEST(KeyMap, SelectedRows) {
+// The whole table: every command key, unshifted and shifted, with the
+// message it shows and its tape label.
+TEST(KeyMap, EveryRow) {
   const Row rows[] = {
+      {'e', false, enter_exponent, "Enter exponent: ", ""},
       {'=', false, equals_key, "enter", "enter"},
+      {'+', false, operator_key, "y+x", "+"},
+      {'-', false, operator_key, "y-x", "-"},
+      {'*', false, operator_key, "y*x", "*"},
+      {'/', false, operator_key, "y/x", "/"},
+      {'^', false, operator_key, "y^x", "^"},
       {'%', false, operator_key, "y%x", "%(mod)"},
+      {'&', false, operator_key, "y and x", "and"},
       {'|', false, operator_key, "y or x", "or"},
       {'$', false, operator_key, "y xor x", "xor"},
       {'~', false, change_sign, "-x", "~"},
-      {'o', false, one_number_function, "1/x", "recipr"},
+      {'!', false, one_number_function, "x!", "!"},
+      {'\\', false, shift_prefix, "shift", ""},
+      {'a', false, normal_screen, "", ""},
+      {'b', false, choose_bases, "Base for input [2-9, 0=10, H=Hex]? ", ""},
+      {'c', false, one_number_function, "cos(x)", "cos"},
+      {'d', false, choose_display, "Decimal places [0-9]? ", ""},
+      {'f', false, one_number_function, "frac(x)", "frac"},
+      {'h', false, show_history, "", ""},
+      {'i', false, one_number_function, "int(x)", "int"},
+      {'I', false, financial_key, "interest rate", ""},
+      {'k', false, one_number_function, "rectangular to polar", "r to p"},
+      {'l', false, one_number_function, "log10(x)", "log10"},
       {'L', false, last_x_key, "last x", "last x"},
-      {'V', false, roll_down, "rot down", "rot down"},
-      {'Z', false, clear_x, "clear x", "clear x"},
-      {'w', false, write_memory, "Write memory [+*-/] [0-9]: ", ""},
+      {'m', false, run_macro_buffer, "execute macro", ""},
+      {'M', false, macro_editor, "", ""},
+      {'n', false, one_number_function, "ln(x)", "ln"},
+      {'N', false, financial_key, "number of periods", ""},
+      {'o', false, one_number_function, "1/x", "recipr"},
+      {'p', false, pi_key, "pi", "pi"},
+      {'P', false, financial_key, "payment", ""},
+      {'q', false, one_number_function, "sqrt(x)", "sqrt"},
       {'r', false, recall_register, "Recall memory [0-9 nistp keqmd]: ", ""},
+      {'R', false, recall_register, "Recall memory [0-9 nistp keqmd]: ", ""},
+      {'s', false, one_number_function, "sin(x)", "sin"},
+      {'S', false, financial_key, "present value", ""},
+      {'t', false, one_number_function, "tan(x)", "tan"},
+      {'T', false, financial_key, "future value", ""},
+      {'u', false, sum_plus, "sum +", "sum(+)"},
+      {'v', false, roll_down, "rot down", "rot down"},
+      {'V', false, roll_down, "rot down", "rot down"},
+      {'w', false, write_memory, "Write memory [+*-/] [0-9]: ", ""},
+      {'W', false, write_memory, "Write memory [+*-/] [0-9]: ", ""},
+      {'x', false, exchange_xy, "exch(y,x)", "exch"},
+      {'X', false, exchange_xy, "exch(y,x)", "exch"},
+      {'y', false, clear_financial, "clear financial reg", ""},
+      {'Y', false, clear_financial, "clear financial reg", ""},
+      {'z', false, clear_x, "clear x", "clear x"},
+      {'Z', false, clear_x, "clear x", "clear x"},
+
+      {'\\', true, cancel_shift, "", ""},
+      {key::f1 + 0, true, show_function_key, "", ""},
+      {key::f1 + 1, true, show_function_key, "", ""},
+      {key::f1 + 2, true, show_function_key, "", ""},
+      {key::f1 + 3, true, show_function_key, "", ""},
+      {key::f1 + 4, true, show_function_key, "", ""},
+      {key::f1 + 5, true, show_function_key, "", ""},
+      {key::f1 + 6, true, show_function_key, "", ""},
+      {key::f1 + 7, true, show_function_key, "", ""},
+      {key::f1 + 8, true, show_function_key, "", ""},
+      {key::f10, true, show_function_key, "", ""},
+      {'a', true, financial_screen, "", ""},
+      {'b', true, memory_screen, "", ""},
       {'c', true, one_number_function, "arccos(x)", "arccos"},
       {'d', true, degrees_mode, "", "degrees"},
+      {'e', true, summation_screen, "", ""},
+      {'f', true, run_calendar, "", ""},
+      {'h', true, printer_menu, "Print: (T)oggle on/off  (R)egisters/macros  (C)hoose printer", ""},
+      {'k', true, one_number_function, "polar to rectangular", "p to r"},
       {'l', true, one_number_function, "10^x", "exp10"},
+      {'m', true, start_or_end_definition, "define macro", ""},
+      {'n', true, one_number_function, "exp(x)", "exp"},
+      {'p', true, change_period, "Specify period (day, week, month, quarter, or year): ", ""},
       {'q', true, one_number_function, "x*x", "square"},
+      {'r', true, radians_mode, "", "radians"},
+      {'s', true, one_number_function, "arcsin(x)", "arcsin"},
+      {'t', true, one_number_function, "arctan(x)", "arctan"},
+      {'u', true, sum_minus, "sum -", "sum(-)"},
+      {'v', true, roll_up, "rot up", "rot up"},
       {'V', true, roll_up, "rot up", "rot up"},
+      {'x', true, clear_summation, "clear summation reg", "clear sum"},
       {'X', true, clear_summation, "clear summation reg", "clear sum"},
       {'y', true, clear_memory, "clear memory reg", "clear mem"},
+      {'Y', true, clear_memory, "clear memory reg", "clear mem"},
       {'z', true, clear_stack, "clear stack", "clear stk"},
+      {'Z', true, clear_stack, "clear stack", "clear stk"},
       {'D', true, debug_mode, "", ""},
       {'M', true, save_macro_file, "Macro save file number (0-9)? ", ""},
-      {'h', true, printer_menu, "Print: (T)oggle on/off  (R)egisters/macros  (C)hoose printer", ""},
-      {key::f1 + 4, true, show_function_key, "", ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "key " << int(r.key) << (r.shifted ? " shifted" : ""));
     const KeyCommand* cmd = find_command(r.key, r.shifted);
     ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->key, r.key);
+    EXPECT_EQ(cmd->shifted, r.shifted);
     EXPECT_EQ(cmd->handler, r.handler);
     EXPECT_STREQ(cmd->message, r.message);
     EXPECT_STREQ(cmd->tape, r.tape);
   }
+  // Nothing beyond these rows has a command.
+  EXPECT_EQ(key_map().size(), std::size(rows));
 }
 
 TEST(KeyMap, KeysWithoutCommands) {
@@ -86,6 +158,32 @@ TEST(Dispatch, ShiftPrefix) {
   EXPECT_EQ(c.s.shift_pending, 0);
   EXPECT_EQ(c.message(), "");
   EXPECT_EQ(c.platform.bells, 1);
+}
+
+TEST(Dispatch, RoutingOrder) {
+  Calc c;
+  c.s.input_base = 16;
+  c.type("A");
+  EXPECT_EQ(c.s.stack_x, 10);  // upper-case A-F are digits
+  c.type("\\b");
+  EXPECT_EQ(c.s.screen_mode, kMemoryScreen);
+  c.type("a");
+  EXPECT_EQ(c.s.screen_mode, kNormalScreen);  // lower-case a is a command
+  EXPECT_EQ(c.s.stack_x, 10);
+  // After the prefix every key is a shifted one: digits, the point, '?',
+  // '#', '[' and the upper-case digits included.
+  for (const char* keys : {"\\1", "\\.", "\\?", "\\#", "\\[", "\\A", "\\E"}) {
+    SCOPED_TRACE(keys);
+    int bells = c.platform.bells;
+    c.type(keys);
+    EXPECT_EQ(c.platform.bells, bells + 1);
+    EXPECT_EQ(c.s.shift_pending, 0);
+    EXPECT_EQ(c.s.stack_x, 10);
+    EXPECT_EQ(c.ch(0, 0), 0xC9);  // no READ ME
+    EXPECT_EQ(c.message(), "");
+  }
+  c.press(key::f1 + 2);  // an unshifted function key runs its macro
+  EXPECT_EQ(c.message(), "Macro not defined.");
 }
 
 TEST(Dispatch, RejectedKeysLeaveTheRecording) {
@@ -128,8 +226,16 @@ TEST(KeyPath, EscapeEndsTheProgramWithACleanScreen) {
 TEST(KeyPath, EscapeWhenResidentReturnsToActivation) {
   Calc c;
   c.s.resident = 1;
+  c.s.print_on = 1;
+  c.type("\\m5");  // recording, with "\m5" recorded so far
+  int recorded = c.s.macro_position;
+  auto history = c.s.history_ring;
   c.platform.keys.push_back(key::escape);
   EXPECT_THROW(read_key(c.s), ReturnToActivation);
+  EXPECT_EQ(c.s.print_on, 0);
+  EXPECT_EQ(c.s.macro_position, recorded);  // ESC is neither recorded
+  EXPECT_EQ(c.s.history_ring, history);     // nor kept in the history
+  EXPECT_EQ(c.s.stack_x, 5);                // and the state so far stays
 }
 
 }  // namespace

@@ -68,6 +68,56 @@ TEST(Layout, OtherScreensAndColourSets) {
   EXPECT_EQ(c.s.screen_mode, kNormalScreen);
 }
 
+TEST(Layout, LastEntryOfEveryPanelColumn) {
+  Calc c;
+  EXPECT_EQ(c.row(23).substr(17, 11), " d  display");
+  EXPECT_EQ(c.row(23).substr(32, 10), " L  last x");
+  EXPECT_EQ(c.row(23).substr(47, 10), " r  recall");
+  c.type("\\a");
+  EXPECT_EQ(c.row(23).substr(2, 25), " P  Enter/Compute P (PMT)");
+  EXPECT_EQ(c.text(22, 38), "    the x register on the stack.");
+  c.type("\\e");
+  EXPECT_EQ(c.row(22).substr(2, 36), "\\u  Summation correction (-)        ");
+  EXPECT_EQ(c.text(22, 38), "    the x register on the stack.");
+  EXPECT_EQ(c.text(23, 2), "");
+  c.s.screen_mode = kCalendarScreen;
+  redraw_screen(c.s);
+  EXPECT_EQ(c.row(23).substr(2, 17), " F1/F2  Month -/+");
+  EXPECT_EQ(c.row(23).substr(27, 19), " F7/F8  Century -/+");
+  EXPECT_EQ(c.row(21).substr(52, 18), " Home   This month");
+  EXPECT_EQ(c.text(23, 52), "");
+}
+
+// Attributes come from the table: background x 16 + the role's colour, in
+// the set of the screen shown.
+TEST(Layout, AttributesFromTheColourTable) {
+  Calc c;
+  c.s.colours = {14, 2, 7, 4, 11, 1, 0, 15, 5, 6, 13, 9, 4, 0};
+  redraw_screen(c.s);
+  EXPECT_EQ(c.attr(0, 0), 0x1B);    // frame: text colour
+  EXPECT_EQ(c.attr(1, 2), 0x1E);    // title
+  EXPECT_EQ(c.attr(3, 2), 0x12);    // status
+  EXPECT_EQ(c.attr(10, 2), 0x14);   // message
+  EXPECT_EQ(c.attr(14, 3), 0x1B);   // READ ME entry: already bright
+  EXPECT_EQ(c.attr(13, 3), 0x1B);
+  c.type("\\a");
+  EXPECT_EQ(c.attr(0, 0), 0x49);
+  EXPECT_EQ(c.attr(1, 2), 0x4F);
+  EXPECT_EQ(c.attr(3, 2), 0x45);
+  EXPECT_EQ(c.attr(10, 2), 0x4D);
+  EXPECT_EQ(c.attr(18, 2), 0x49);
+  // Back from the READ ME notice on the same screen and set.
+  c.platform.keys.push_back('?');
+  c.platform.keys.push_back('x');
+  c.run();
+  EXPECT_EQ(c.s.screen_mode, kFinancialScreen);
+  EXPECT_EQ(c.attr(10, 2), 0x4D);
+  // The notice itself: the text colour alone, without the background.
+  c.type("?");
+  EXPECT_EQ(c.attr(24, 5), 0x09);
+  EXPECT_EQ(c.attr(23, 3), 0x03);
+}
+
 TEST(Layout, CalendarGridJoins) {
   Calc c;
   c.s.screen_mode = kCalendarScreen;

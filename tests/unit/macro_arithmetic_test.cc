@@ -69,7 +69,7 @@ TEST(MacroArithmetic, PromptsAreAnsweredFromTheMacro) {
   set_macro(c, 0, "d4f");
   c.press(key::f1);
   EXPECT_EQ(c.s.decimal_places, 4);
-  std::string x_row = inside(c, 8);
+  std::string x_row = c.text(8);
   EXPECT_EQ(x_row.substr(x_row.size() - 7), " 0.0000");
 }
 
@@ -78,7 +78,7 @@ TEST(MacroArithmetic, RegisterRowsWaitForTheEndOfTheReplay) {
   c.type("7=");
   auto stack_rows = [&c] { return c.row(5) + c.row(6) + c.row(7) + c.row(8); };
   std::string before = stack_rows();
-  std::string message_before = message(c);
+  std::string message_before = c.message();
   // As a replay runs: the keys are carried out, nothing is drawn.
   c.s.macro_playing = 1;
   c.s.macro_position = 0;
@@ -86,20 +86,20 @@ TEST(MacroArithmetic, RegisterRowsWaitForTheEndOfTheReplay) {
   for (KeyCode k : std::string("42=p+"))
     dispatch_key(c.s, k);
   EXPECT_EQ(stack_rows(), before);
-  EXPECT_EQ(message(c), message_before);
+  EXPECT_EQ(c.message(), message_before);
   EXPECT_NEAR(c.s.stack_x, 42 + kPi, 1e-12);
   // The end of the replay catches up.
   c.run();
   EXPECT_EQ(c.s.macro_playing, 0);
-  EXPECT_NE(inside(c, 8).find("45.14"), std::string::npos);
-  EXPECT_NE(inside(c, 7).find("7.00"), std::string::npos);
+  EXPECT_NE(c.text(8).find("45.14"), std::string::npos);
+  EXPECT_NE(c.text(7).find("7.00"), std::string::npos);
 }
 
 TEST(MacroArithmetic, ErrorsStillShowDuringAReplay) {
   Calc c(1);
   set_macro(c, 0, "1 0/");
   c.press(key::f1);
-  EXPECT_EQ(message(c), "Divide by zero.");
+  EXPECT_EQ(c.message(), "Divide by zero.");
   EXPECT_EQ(c.platform.bells, 1);
 }
 

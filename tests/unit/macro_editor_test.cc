@@ -23,9 +23,9 @@ TEST(MacroEditor, OpensOnTheRecordedText) {
   c.type("\\m\\b\\ma");
   EXPECT_EQ(c.s.screen_mode, kNormalScreen);
   c.type("M");  // the script ends with the editor open
-  EXPECT_EQ(status(c), "Macro Editor (M to terminate)");
+  EXPECT_EQ(c.status(), "Macro Editor (M to terminate)");
   EXPECT_EQ(c.attr(3, 2), (c.s.colours[kBackground] * 16 + c.s.colours[kStatus]) & 0xFF);
-  EXPECT_EQ(message(c), "\\b");
+  EXPECT_EQ(c.message(), "\\b");
   EXPECT_TRUE(c.s.video.cursor_visible);
   EXPECT_EQ(c.s.video.cursor_row, 10);
   EXPECT_EQ(c.s.video.cursor_column, 4);
@@ -37,8 +37,8 @@ TEST(MacroEditor, RecordStoreOnF5AndReplay) {
   EXPECT_EQ(buffer(c), "\\b");
   EXPECT_EQ(std::string(macro_text(c.s.macros[4])), "\\b");
   EXPECT_FALSE(c.s.video.cursor_visible);
-  EXPECT_EQ(message(c), "");
-  EXPECT_EQ(status(c), "Base 10 | Degrees");
+  EXPECT_EQ(c.message(), "");
+  EXPECT_EQ(c.status(), "Base 10 | Degrees");
 
   c.press(key::f1 + 4);
   EXPECT_EQ(c.s.screen_mode, kMemoryScreen);
@@ -72,7 +72,7 @@ TEST(MacroEditor, CursorMovesAndDeletes) {
     Calc c(1);
     edit(c, "abcd", k.keys);
     EXPECT_EQ(buffer(c), k.text);
-    EXPECT_EQ(message(c), k.text);
+    EXPECT_EQ(c.message(), k.text);
     EXPECT_EQ(c.s.macro_position, k.caret);
     EXPECT_EQ(c.s.video.cursor_row, 10);
     EXPECT_EQ(c.s.video.cursor_column, k.caret + 2);
@@ -104,7 +104,7 @@ TEST(MacroEditor, EmptyTextEmptiesTheKey) {
   edit(c, "x", std::string(1, char(key::backspace)) + fkey(3));
   EXPECT_EQ(c.s.macros[2][0], 0);
   c.press(key::f1 + 2);
-  EXPECT_EQ(message(c), "Macro not defined.");
+  EXPECT_EQ(c.message(), "Macro not defined.");
 }
 
 TEST(MacroEditor, ShiftedKeyLoadsAStoredMacroForCorrection) {
@@ -123,13 +123,13 @@ TEST(MacroEditor, OpenedByAReplayReadsTheKeyboard) {
     set_macro(open, 0, "Mzz");
     open.press(key::f1);
     EXPECT_EQ(open.s.macro_playing, 0);
-    EXPECT_EQ(status(open), "Macro Editor (M to terminate)");
-    EXPECT_EQ(message(open), "Mzz");
+    EXPECT_EQ(open.status(), "Macro Editor (M to terminate)");
+    EXPECT_EQ(open.message(), "Mzz");
   }
   // The zz after the M are not typed into the editor.
   c.type(fkey(1) + "q" + fkey(2));
   EXPECT_EQ(std::string(macro_text(c.s.macros[1])), "Mzzq");
-  EXPECT_EQ(status(c).substr(0, 7), "Base 10");
+  EXPECT_EQ(c.status().substr(0, 7), "Base 10");
 }
 
 TEST(MacroEditor, HighBytesAreShownAsCodes) {

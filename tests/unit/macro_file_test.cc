@@ -77,7 +77,7 @@ TEST_F(MacroFile, SaveWritesTheExactLines) {
   set_macro(c, 0, "12+");
   set_macro(c, 9, "#2*");
   c.type("\\M3");
-  EXPECT_EQ(message(c), "");
+  EXPECT_EQ(c.message(), "");
   EXPECT_EQ(c.platform.bells, 0);
   std::string expected = "The color attributes:\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n-8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n"
                          "The function key macros for F1-F10:\r\n12+\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n#2*\r\n"
@@ -89,12 +89,12 @@ TEST_F(MacroFile, SaveWritesTheExactLines) {
 TEST_F(MacroFile, PromptCancelsOnEnterAndBeepsOnOtherKeys) {
   Calc c(0);
   c.type("\\M");
-  EXPECT_EQ(message(c), "Macro save file number (0-9)?");
+  EXPECT_EQ(c.message(), "Macro save file number (0-9)?");
   c.type("\\Mx");
   EXPECT_EQ(c.platform.bells, 1);
-  EXPECT_EQ(message(c), "Macro save file number (0-9)?");
+  EXPECT_EQ(c.message(), "Macro save file number (0-9)?");
   c.type("\\Mx ");
-  EXPECT_EQ(message(c), "");
+  EXPECT_EQ(c.message(), "");
   EXPECT_TRUE(fs::is_empty("."));
   c.type("\\M3");
   EXPECT_TRUE(fs::exists("qel.a3"));
@@ -255,7 +255,7 @@ TEST_F(MacroFile, FailedWriteKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(message(c), "Can't open macro file.");
+  EXPECT_EQ(c.message(), "Can't open macro file.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(slurp("qel.r0"), "old contents\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
@@ -267,7 +267,7 @@ TEST_F(MacroFile, UnwritableDirectoryShowsTheError) {
   fs::remove("../gone");  // the current directory no longer exists
   Calc c(1);
   c.type("\\M5");
-  EXPECT_EQ(message(c), "Can't open macro file.");
+  EXPECT_EQ(c.message(), "Can't open macro file.");
   EXPECT_EQ(c.platform.bells, 1);
 }
 
@@ -276,9 +276,26 @@ TEST_F(MacroFile, TargetThatCannotBeReplacedIsLeftAlone) {
   spit("qel.r1/keep", "x");
   Calc c(1);
   c.type("\\M1");
-  EXPECT_EQ(message(c), "Can't open macro file.");
+  EXPECT_EQ(c.message(), "Can't open macro file.");
   EXPECT_EQ(slurp("qel.r1/keep"), "x");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(MacroFile, ReadOnlyFileIsRefusedAndKeepsItsPermissions) {
+  spit("qel.r4", "old\r\n");
+  fs::permissions("qel.r4", fs::perms::owner_read | fs::perms::group_read);
+  if (geteuid() != 0) {  // the superuser may write any file
+    Calc c(1);
+    c.type("\\M4");
+    EXPECT_EQ(c.message(), "Can't open macro file.");
+    EXPECT_EQ(slurp("qel.r4"), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  }
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions("qel.r4", mode);
+  EXPECT_TRUE(replace_file("qel.r4", "new"));
+  EXPECT_EQ(slurp("qel.r4"), "new");
+  EXPECT_EQ(fs::status("qel.r4").permissions(), mode);
 }
 
 TEST_F(MacroFile, ExistingTemporaryNameIsNotOverwritten) {

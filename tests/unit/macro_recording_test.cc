@@ -20,13 +20,13 @@ void start_reading_a_key(Calc& c) {
 TEST(MacroRecording, DefinitionKeepsTheTranslatedCodes) {
   Calc c(1);
   c.type("\\m");
-  EXPECT_EQ(message(c), "define macro");
-  EXPECT_NE(status(c).find(" | Define Macro"), std::string::npos);
+  EXPECT_EQ(c.message(), "define macro");
+  EXPECT_NE(c.status().find(" | Define Macro"), std::string::npos);
   c.type("5 +, \t\\m");
   EXPECT_EQ(buffer(c), "5=+*=+");
   EXPECT_EQ(c.s.macro_defining, 0);
-  EXPECT_EQ(message(c), "end macro definition");
-  EXPECT_EQ(status(c).find("Define Macro"), std::string::npos);
+  EXPECT_EQ(c.message(), "end macro definition");
+  EXPECT_EQ(c.status().find("Define Macro"), std::string::npos);
 }
 
 TEST(MacroRecording, EnterAndPlusLeaveThreeCodes) {
@@ -64,7 +64,7 @@ TEST(MacroRecording, RefusedKeysAreTakenOut) {
     EXPECT_EQ(c.platform.bells - bells, k.bells);
     EXPECT_EQ(c.s.macro_defining, 1);
     if (k.message) {
-      EXPECT_EQ(message(c), k.message);
+      EXPECT_EQ(c.message(), k.message);
     }
   }
 }
@@ -74,7 +74,7 @@ TEST(MacroRecording, SizeWarningComesBeforeThe67thKey) {
   c.type("\\m" + std::string(66, '1'));
   EXPECT_EQ(c.platform.bells, 0);
   start_reading_a_key(c);
-  EXPECT_EQ(message(c), "Macro size warning - 10 keystrokes left.");
+  EXPECT_EQ(c.message(), "Macro size warning - 10 keystrokes left.");
   EXPECT_GE(c.platform.bells, 1);
   EXPECT_EQ(c.s.macro_defining, 1);
   c.type("2");
@@ -90,8 +90,8 @@ TEST(MacroRecording, SpaceFullEndsTheDefinitionAndCarriesOutTheKey) {
   EXPECT_EQ(c.s.macro_defining, 0);
   EXPECT_EQ(buffer(c), std::string(76, '1'));
   EXPECT_GE(c.platform.bells - bells, 1);
-  EXPECT_EQ(status(c).find("Define Macro"), std::string::npos);
-  EXPECT_EQ(message(c).back(), 'h');  // the history command ran
+  EXPECT_EQ(c.status().find("Define Macro"), std::string::npos);
+  EXPECT_EQ(c.message().back(), 'h');  // the history command ran
   c.type("m");                         // the 76 codes replay
   EXPECT_EQ(c.s.macro_playing, 0);
 }
@@ -104,17 +104,29 @@ TEST(MacroRecording, EndingAFullDefinitionKeepsIt) {
   c.type("\\m");
   EXPECT_EQ(c.s.macro_defining, 0);
   EXPECT_EQ(buffer(c), std::string(75, '1'));
-  EXPECT_EQ(message(c), "end macro definition");
+  EXPECT_EQ(c.message(), "end macro definition");
   c.type("\\m");  // a later \m starts a new definition as usual
   EXPECT_EQ(c.s.macro_defining, 1);
   EXPECT_EQ(buffer(c), "");
+}
+
+// 76 codes, then \m: the limit ends the definition on the shift prefix,
+// and the m that follows must not start a new one over it.
+TEST(MacroRecording, EndingAfterTheLimitKeepsTheRecording) {
+  Calc c(1);
+  c.type("\\m" + std::string(76, '1'));
+  c.type("\\m");
+  EXPECT_EQ(c.s.macro_defining, 0);
+  EXPECT_EQ(buffer(c), std::string(76, '1'));
+  c.type("\\x\\m");  // any other key in between: \m starts afresh
+  EXPECT_EQ(c.s.macro_defining, 1);
 }
 
 TEST(MacroRecording, SpaceFullMessageWhenTheKeyShowsNothing) {
   Calc c(1);
   c.type("\\m" + std::string(76, '1'));
   start_reading_a_key(c);
-  EXPECT_EQ(message(c), "Macro space full - definition terminated.");
+  EXPECT_EQ(c.message(), "Macro space full - definition terminated.");
   EXPECT_EQ(c.s.macro_position, 0);
 }
 
@@ -123,7 +135,7 @@ TEST(MacroRecording, FunctionFlag) {
   c.type("#");
   EXPECT_EQ(c.platform.bells, 1);  // idle: only the bell
   c.type("\\m#");
-  EXPECT_EQ(message(c), "macro function flag");
+  EXPECT_EQ(c.message(), "macro function flag");
   EXPECT_EQ(buffer(c), "#");
 }
 
@@ -131,18 +143,18 @@ TEST(MacroRecording, CommentIsRecordedShownAndSkippedOnReplay) {
   {
     Calc shown(1);
     shown.type("\\m[ab c" + std::string(1, char(key::up)));  // the arrow is neither shown nor kept
-    EXPECT_EQ(message(shown), "Macro comment: [ab=c");
+    EXPECT_EQ(shown.message(), "Macro comment: [ab=c");
   }
   Calc c(1);
   c.type("\\m[ab c" + std::string(1, char(key::up)) + "]");
-  EXPECT_EQ(message(c), "");
+  EXPECT_EQ(c.message(), "");
   c.type("\\m");
   EXPECT_EQ(buffer(c), "[ab=c]");
 
   int bells = c.platform.bells;
   c.type("m");
   EXPECT_EQ(c.s.macro_playing, 0);
-  EXPECT_EQ(message(c), "execute macro");
+  EXPECT_EQ(c.message(), "execute macro");
   EXPECT_EQ(c.platform.bells, bells);
 }
 
@@ -151,7 +163,7 @@ TEST(MacroReplay, EmptyMacrosAreNotDefined) {
                            "\\" + std::string(1, char(key::f1 + 3))}) {
     Calc c(1);
     c.type(keys);
-    EXPECT_EQ(message(c), "Macro not defined.") << keys;
+    EXPECT_EQ(c.message(), "Macro not defined.") << keys;
     EXPECT_EQ(c.platform.bells, 1);
     EXPECT_EQ(c.s.macro_playing, 0);
   }
@@ -162,16 +174,29 @@ TEST(MacroReplay, MessagesAreSuppressedButErrorsShow) {
   set_macro(c, 2, "h\\m");
   c.press(key::f1 + 2);
   // "h" showed nothing; "\m" started a definition, drawn on the status row.
-  EXPECT_EQ(message(c), "execute macro F3");
+  EXPECT_EQ(c.message(), "execute macro F3");
   EXPECT_EQ(c.s.macro_defining, 1);
-  EXPECT_NE(status(c).find("Define Macro"), std::string::npos);
+  EXPECT_NE(c.status().find("Define Macro"), std::string::npos);
+}
+
+// A shifted m in a macro text (put there with the editor) starts a
+// definition; the keys typed after the replay must land at its start.
+TEST(MacroReplay, DefinitionStartedByAReplayRecordsTheKeysTyped) {
+  Calc c(1);
+  c.type("M\\m" + fkey(1));
+  c.press(key::f1);
+  EXPECT_EQ(c.s.macro_defining, 1);
+  c.type("5+\\m");
+  EXPECT_EQ(buffer(c), "5+");
+  c.type("m");
+  EXPECT_EQ(c.s.stack_x, 10);
 }
 
 TEST(MacroReplay, MInsideAReplayIsRefusedAndTheReplayGoesOn) {
   Calc c(1);
   set_macro(c, 0, "m\\m");
   c.press(key::f1);
-  EXPECT_EQ(message(c), "Macros not recursive.");
+  EXPECT_EQ(c.message(), "Macros not recursive.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.macro_defining, 1);  // the keys after m were replayed
   EXPECT_EQ(c.s.macro_playing, 0);
@@ -183,7 +208,7 @@ TEST(MacroReplay, ShiftedFunctionKeyLoadsAndShowsTheMacro) {
   c.type("\\");
   c.press(key::f10);
   EXPECT_EQ(buffer(c), "12+\xC8");
-  EXPECT_EQ(message(c), "12+\xC8");
+  EXPECT_EQ(c.message(), "12+\xC8");
   EXPECT_EQ(c.s.macro_playing, 0);
 }
 
@@ -223,7 +248,7 @@ TEST(MacroReplay, SelfChainStopsAfterTheHandOverLimit) {
   set_macro(c, 0, std::string(1, char(key::f1)));
   c.press(key::f1);
   EXPECT_EQ(c.s.macro_playing, 0);
-  EXPECT_EQ(message(c), "Macros not recursive.");
+  EXPECT_EQ(c.message(), "Macros not recursive.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.macro_chain_count, kMacroChainLimit);
   // The calculator reads the keyboard again, and the next replay starts
@@ -239,7 +264,7 @@ TEST(MacroReplay, ReplayedKeysGoIntoTheHistory) {
   set_macro(c, 0, "[x]");
   c.press(key::f1);
   c.type("h");
-  EXPECT_EQ(message(c), "(F1)[x]h");
+  EXPECT_EQ(c.message(), "(F1)[x]h");
 }
 
 TEST(MacroReplay, FunctionFlagRestoresYZTAndPendingOperator) {

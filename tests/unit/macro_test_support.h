@@ -6,15 +6,6 @@
 #include "headless.h"
 #include "macros/recording.h"
 
-// Columns 2 to 77 of a row (inside the frame), trailing blanks removed.
-inline std::string inside(const Calc& c, int row) {
-  std::string t = c.row(row).substr(2, 76);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-inline std::string message(const Calc& c) { return inside(c, 10); }
-inline std::string status(const Calc& c) { return inside(c, 3); }
-
 inline std::string buffer(const Calc& c) { return std::string(macro_text(c.s.macro_buffer)); }
 
 inline void set_macro(Calc& c, int entry, const std::string& text) {

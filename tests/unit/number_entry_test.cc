@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "headless.h"
-#include "screen_text.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ TEST(NumberEntry, DigitsAndPoint) {
   Calc c(1);
   c.type("12.567");
   EXPECT_DOUBLE_EQ(c.s.stack_x, 12.567);
-  EXPECT_EQ(inner(c, 8), "x:            12.57");
+  EXPECT_EQ(c.text(8), "x:            12.57");
   EXPECT_EQ(c.s.digits_typed, 1);
   c.type(".");  // a second point only rings
   EXPECT_EQ(c.platform.bells, 1);
@@ -21,7 +20,7 @@ TEST(NumberEntry, DigitsAndPoint) {
 TEST(NumberEntry, XRowShowsRoundedValueWhileTyping) {
   Calc c(1);
   c.type("1.234");
-  EXPECT_EQ(inner(c, 8), "x:             1.23");
+  EXPECT_EQ(c.text(8), "x:             1.23");
   EXPECT_DOUBLE_EQ(c.s.stack_x, 1.234);
 }
 
@@ -99,26 +98,26 @@ TEST(NumberEntry, Exponent) {
   z.type("e3");  // a zero is replaced, not lifted
   EXPECT_EQ(z.s.stack_x, 1000);
   EXPECT_EQ(z.s.stack_y, 0);
-  EXPECT_EQ(inner(z, 10), "Enter exponent:  +03");
+  EXPECT_EQ(z.text(10), "Enter exponent:  +03");
 
   Calc last_two(1);
   last_two.type("7e123");
   EXPECT_DOUBLE_EQ(last_two.s.stack_x, 7e23);
-  EXPECT_EQ(inner(last_two, 10), "Enter exponent:  +23");
+  EXPECT_EQ(last_two.text(10), "Enter exponent:  +23");
 
   Calc neg(1);
   neg.type("2e5~");
   EXPECT_DOUBLE_EQ(neg.s.stack_x, 2e-5);
-  EXPECT_EQ(inner(neg, 10), "Enter exponent:  -05");
+  EXPECT_EQ(neg.text(10), "Enter exponent:  -05");
   Calc twice(1);
   twice.type("2e5~-");
-  EXPECT_EQ(inner(twice, 10), "Enter exponent:  +05");
+  EXPECT_EQ(twice.text(10), "Enter exponent:  +05");
 }
 
 TEST(NumberEntry, ExponentEchoStartsAtZero) {
   Calc c(1);
   c.type("4e");
-  EXPECT_EQ(inner(c, 10), "Enter exponent:  +00");
+  EXPECT_EQ(c.text(10), "Enter exponent:  +00");
   EXPECT_EQ(c.ch(10, 19), '+');
 }
 
@@ -126,10 +125,24 @@ TEST(NumberEntry, ExponentHandsOnItsLastKey) {
   Calc c(1);
   c.type("3=1e3+");
   EXPECT_EQ(c.s.stack_x, 1003);
-  EXPECT_EQ(message_text(c), "y+x");
+  EXPECT_EQ(c.message(), "y+x");
   c.type("5");  // exponent entry ended the number: this one lifts
   EXPECT_EQ(c.s.stack_x, 5);
   EXPECT_EQ(c.s.stack_y, 1003);
+}
+
+TEST(NumberEntry, ExponentKeyEndingExponentEntryStartsTheNext) {
+  Calc c(1);
+  c.type("2e3e");  // the second e ends 2000 and begins 1 x 10^0, lifting
+  EXPECT_EQ(c.s.stack_x, 1);
+  EXPECT_EQ(c.s.stack_y, 2000);
+  EXPECT_EQ(c.text(10), "Enter exponent:  +00");
+
+  // A long run of exponent keys (a pasted text) must not exhaust the stack.
+  Calc run(1);
+  run.type(std::string(50000, 'e') + "2+");
+  EXPECT_EQ(run.s.stack_x, 101);
+  EXPECT_EQ(run.s.stack_y, 1);
 }
 
 TEST(NumberEntry, ExponentOnlyInDecimal) {
@@ -138,7 +151,7 @@ TEST(NumberEntry, ExponentOnlyInDecimal) {
   c.type("F");
   int start = c.s.start_new_number;
   c.type("e");
-  EXPECT_EQ(message_text(c), "Valid in decimal only.");
+  EXPECT_EQ(c.message(), "Valid in decimal only.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.stack_x, 15);
   EXPECT_EQ(c.s.start_new_number, start);

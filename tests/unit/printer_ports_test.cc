@@ -254,3 +254,37 @@ TEST_F(PrinterPorts, DeviceThatCannotBeOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader that takes everything until the last writer closes, like
+// `cat fifo > file`: the readiness test must not hand it an early end.
+TEST_F(PrinterPorts, FifoReaderGetsTheWholeTape) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("QEL_LPT1", fifo.c_str(), 1);
+  std::string received;
+  std::thread reader([&] {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+  });
+  // Give the reader time to wait in open().
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  PortsCalc c;
+  c.type("\\ht");
+  EXPECT_EQ(c.s.print_on, 1);
+  tape_text(c.s, "pi");
+  c.type("\\ht");
+  c.close_printer_now();
+  // Let a reader still waiting in open() go.
+  int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+  EXPECT_EQ(received, "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n");
+}
+
+}  // namespace

@@ -295,3 +295,25 @@ TEST(PrintOuts, PrinterGoingOffLineMidPrintOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each tape entry makes one readiness test: a printer that is off line gives
+// one message and bell per entry, the result entries included.
+TEST(PrinterTape, OffLinePrinterBellsOncePerEntry) {
+  Calc c;
+  tape_on(c);
+  c.platform.status[0] = 0x30;
+  c.type("3");
+  c.press(key::enter);  // tape_x
+  EXPECT_EQ(c.platform.bells, 1);
+  c.type("4+");  // tape_operands, tape_result
+  EXPECT_EQ(c.platform.bells, 3);
+  tape_result_pair(c.s);
+  EXPECT_EQ(c.platform.bells, 4);
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+  EXPECT_EQ(c.platform.printed[0], "");
+  EXPECT_EQ(c.s.stack_x, 7);
+}
+
+}  // namespace

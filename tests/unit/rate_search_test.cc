@@ -57,7 +57,10 @@ TEST(RateSearch, Failures) {
       {10, 100, 1000, 50, RateSearch::no_sign_change},  // all received
       {10, -90, 1000, 0, RateSearch::no_sign_change},   // needs a negative rate
       {8, 1, 0, -260, RateSearch::not_computable},      // converges below zero
-      {13, 1e6, 2e7, -9e7, RateSearch::not_converged},
+      {25, -21, 7, 49732, RateSearch::not_converged},
+      // The secant overshoots to a rate whose present value is infinite;
+      // the next trial is not a number, and nor would any after it be.
+      {13, 1e6, 2e7, -9e7, RateSearch::not_computable},
   };
   for (const Case& k : cases) {
     CalculatorState s;

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "headless.h"
-#include "screen_text.h"
 
 namespace {
 
 // Rows from `first` on, inside the frame, against the expected texts.
 void expect_rows(const Calc& c, int first, const std::vector<std::string>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(inner(c, first + static_cast<int>(i)), rows[i]);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(c.text(first + static_cast<int>(i)), rows[i]);
 }
 
 TEST(FinancialWindow, RowsAndLabelsAfterASolve) {
@@ -29,20 +28,20 @@ TEST(FinancialWindow, RowsAndLabelsAfterASolve) {
 TEST(FinancialWindow, PeriodNameFollowsTheSetting) {
   Calc c(1);
   c.type("\\a30N\\py");
-  EXPECT_EQ(inner(c, 12), "N:             3.00  Number of years");
+  EXPECT_EQ(c.text(12), "N:             3.00  Number of years");
 }
 
 TEST(FinancialWindow, FailedSearchShowsTheRateAgainOrTheLastTrialInDebug) {
   Calc c(1);
   c.type("\\a10N1000S50T100PI");  // all received: no sign change
   EXPECT_EQ(c.message(), "Does not compute.");
-  EXPECT_EQ(inner(c, 13), "I:             0.00  Interest rate (% APR)");
+  EXPECT_EQ(c.text(13), "I:             0.00  Interest rate (% APR)");
 
   c.type("\\D");
   ASSERT_EQ(c.s.debug, 1);
   c.type("I");
-  EXPECT_EQ(inner(c, 13).substr(0, 3), "*: ");  // the last trial rate
-  EXPECT_EQ(inner(c, 14).substr(0, 3), "*: ");  // and its present value
+  EXPECT_EQ(c.text(13).substr(0, 3), "*: ");  // the last trial rate
+  EXPECT_EQ(c.text(14).substr(0, 3), "*: ");  // and its present value
 }
 
 TEST(FinancialWindow, DebugSearchEndsWithTheRegisterRows) {
@@ -80,16 +79,16 @@ TEST(MemoryWindow, WriteRedrawsItsRowAndClearAll) {
   c.type("\\b7w3");
   expect_rows(c, 12, {"0:             0.00", "1:             0.00", "2:             0.00", "3:             7.00"});
   c.type("2w*3");
-  EXPECT_EQ(inner(c, 15), "3:            14.00");
+  EXPECT_EQ(c.text(15), "3:            14.00");
   c.type("\\y");
-  EXPECT_EQ(inner(c, 15), "3:             0.00");
+  EXPECT_EQ(c.text(15), "3:             0.00");
 }
 
 TEST(RecallRegister, ShowsTheRecalledValueInX) {
   Calc c(1);
   c.type("4w51=r5");  // after ENTER the recalled value replaces x
   EXPECT_EQ(c.s.stack_y, 1);
-  EXPECT_EQ(inner(c, 8), "x:             4.00");
+  EXPECT_EQ(c.text(8), "x:             4.00");
 }
 
 TEST(RegisterTape, LabelsOfMemoryAndSummationKeys) {

@@ -6,17 +6,16 @@
 
 #include "headless.h"
 #include "screen/register_windows.h"
-#include "screen_text.h"
 
 namespace {
 
 TEST(RegisterWindows, StackRowsInReversePolish) {
   Calc c(1);
   c.type("1=2=3=4");
-  EXPECT_EQ(inner(c, 5), "t:             1.00");
-  EXPECT_EQ(inner(c, 6), "z:             2.00");
-  EXPECT_EQ(inner(c, 7), "y:             3.00");
-  EXPECT_EQ(inner(c, 8), "x:             4.00");
+  EXPECT_EQ(c.text(5), "t:             1.00");
+  EXPECT_EQ(c.text(6), "z:             2.00");
+  EXPECT_EQ(c.text(7), "y:             3.00");
+  EXPECT_EQ(c.text(8), "x:             4.00");
   EXPECT_EQ(c.attr(8, 2), colour_attribute(c.s, kRegister));
   EXPECT_EQ(c.attr(8, 77), colour_attribute(c.s, kRegister));
 }
@@ -24,12 +23,12 @@ TEST(RegisterWindows, StackRowsInReversePolish) {
 TEST(RegisterWindows, AlgebraicLeavesRowsFiveAndSixBlank) {
   Calc c(0);
   c.type("2+3=\\v");
-  EXPECT_EQ(inner(c, 5), "");
-  EXPECT_EQ(inner(c, 6), "");
-  EXPECT_EQ(inner(c, 7).substr(0, 2), "y:");
+  EXPECT_EQ(c.text(5), "");
+  EXPECT_EQ(c.text(6), "");
+  EXPECT_EQ(c.text(7).substr(0, 2), "y:");
   c.press('a');  // a full redraw too
-  EXPECT_EQ(inner(c, 5), "");
-  EXPECT_EQ(inner(c, 6), "");
+  EXPECT_EQ(c.text(5), "");
+  EXPECT_EQ(c.text(6), "");
 }
 
 TEST(RegisterWindows, TwoBasesOnXAndYOnly) {
@@ -37,21 +36,21 @@ TEST(RegisterWindows, TwoBasesOnXAndYOnly) {
   c.type("b" "H0");
   EXPECT_EQ(c.s.input_base, 16);
   EXPECT_EQ(c.s.conversion_base, 10);
-  EXPECT_EQ(inner(c, 3), "Base 16:10 | Degrees");
-  EXPECT_EQ(message_text(c), "");
+  EXPECT_EQ(c.text(3), "Base 16:10 | Degrees");
+  EXPECT_EQ(c.message(), "");
   c.type("FF=1");
-  EXPECT_EQ(inner(c, 8), "x:             1.00             1.00");
-  EXPECT_EQ(inner(c, 7), "y:            FF.00           255.00");
-  EXPECT_EQ(inner(c, 6), "z:             0.00");
+  EXPECT_EQ(c.text(8), "x:             1.00             1.00");
+  EXPECT_EQ(c.text(7), "y:            FF.00           255.00");
+  EXPECT_EQ(c.text(6), "z:             0.00");
 }
 
 TEST(RegisterWindows, DebugWords) {
   Calc c(1);
   c.type("1\\D");
-  EXPECT_EQ(inner(c, 8), "x:             1.00  3ff0 0000 0000 0000");
-  EXPECT_EQ(inner(c, 7), "y:             0.00  0000 0000 0000 0000");
+  EXPECT_EQ(c.text(8), "x:             1.00  3ff0 0000 0000 0000");
+  EXPECT_EQ(c.text(7), "y:             0.00  0000 0000 0000 0000");
   c.type("\\D");
-  EXPECT_EQ(inner(c, 8), "x:             1.00");
+  EXPECT_EQ(c.text(8), "x:             1.00");
 }
 
 TEST(RegisterWindows, NothingDrawnDuringReplay) {
@@ -73,26 +72,26 @@ TEST(RegisterWindows, BankWindowsOnTheirScreensOnly) {
   c.s.sum_count = 3;
   c.s.memory[4] = 2.5;
   draw_financial(c.s, 'a');  // normal screen: nothing
-  EXPECT_EQ(inner(c, 12).find("N:"), std::string::npos);
+  EXPECT_EQ(c.text(12).find("N:"), std::string::npos);
 
   c.s.screen_mode = kFinancialScreen;
   draw_financial(c.s, 'x');  // not a selector: nothing
-  EXPECT_EQ(inner(c, 12).find("N:"), std::string::npos);
+  EXPECT_EQ(c.text(12).find("N:"), std::string::npos);
   draw_financial(c.s, 'a');
-  EXPECT_EQ(inner(c, 12), "N:           360.00  Number of months");
-  EXPECT_EQ(inner(c, 13), "I:             7.50  Interest rate (% APR)");
-  EXPECT_EQ(inner(c, 16), "P:             0.00  Payment");
+  EXPECT_EQ(c.text(12), "N:           360.00  Number of months");
+  EXPECT_EQ(c.text(13), "I:             7.50  Interest rate (% APR)");
+  EXPECT_EQ(c.text(16), "P:             0.00  Payment");
 
   c.s.screen_mode = kSummationScreen;
   draw_summation(c.s);
-  EXPECT_EQ(inner(c, 12), "k:             3.00  Number");
-  EXPECT_EQ(inner(c, 16), "d:             0.00  Standard deviation");
+  EXPECT_EQ(c.text(12), "k:             3.00  Number");
+  EXPECT_EQ(c.text(16), "d:             0.00  Standard deviation");
 
   c.s.screen_mode = kMemoryScreen;
   c.s.input_base = 2;
   c.s.conversion_base = 10;
   draw_memory(c.s, 4);
-  EXPECT_EQ(inner(c, 16), "4:            10.10");  // input base only
+  EXPECT_EQ(c.text(16), "4:            10.10");  // input base only
 }
 
 TEST(RegisterWindows, TooLongForItsBase) {
@@ -100,7 +99,7 @@ TEST(RegisterWindows, TooLongForItsBase) {
   c.type("b2=");
   c.s.stack_x = std::ldexp(1, 40);
   draw_x(c.s);
-  EXPECT_EQ(inner(c, 8), "x: Sorry. Number is too long.         1.10E12");
+  EXPECT_EQ(c.text(8), "x: Sorry. Number is too long.         1.10E12");
 }
 
 TEST(BaseQuestion, Keys) {
@@ -109,7 +108,7 @@ TEST(BaseQuestion, Keys) {
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.input_base, 11);
   EXPECT_EQ(c.s.conversion_base, 10);
-  EXPECT_EQ(inner(c, 3), "Base 11:10 | Degrees");
+  EXPECT_EQ(c.text(3), "Base 11:10 | Degrees");
   c.type("b" "0h");
   EXPECT_EQ(c.s.input_base, 10);
   EXPECT_EQ(c.s.conversion_base, 16);
@@ -121,30 +120,30 @@ TEST(BaseQuestion, Keys) {
 TEST(BaseQuestion, ShowsBothPrompts) {
   Calc c(1);
   c.type("b");
-  EXPECT_EQ(message_text(c), "Base for input [2-9, 0=10, H=Hex]?");
+  EXPECT_EQ(c.message(), "Base for input [2-9, 0=10, H=Hex]?");
   Calc d(1);
   d.type("b=");
-  EXPECT_EQ(message_text(d), "Base for conversion [2-9, 0=10, H=Hex]?");
+  EXPECT_EQ(d.message(), "Base for conversion [2-9, 0=10, H=Hex]?");
 }
 
 TEST(DisplayQuestion, PlacesAndFormat) {
   Calc c(1);
   c.type("1.5d" "4s");
-  EXPECT_EQ(inner(c, 8), "x:          1.5000E0");
+  EXPECT_EQ(c.text(8), "x:          1.5000E0");
   c.type("d" "x0f");  // x only rings
   EXPECT_EQ(c.platform.bells, 1);
-  EXPECT_EQ(inner(c, 8), "x:              2");
+  EXPECT_EQ(c.text(8), "x:              2");
 }
 
 TEST(DisplayQuestion, PlacesWithoutFormatChangeOnlyBaseTexts) {
   Calc c(1);
   c.type("b" "=2");
   c.type("1.5");
-  EXPECT_EQ(inner(c, 8), "x:             1.50             1.10");
+  EXPECT_EQ(c.text(8), "x:             1.50             1.10");
   c.type("d" "4=");
   EXPECT_EQ(c.s.decimal_places, 4);
-  EXPECT_EQ(inner(c, 8), "x:             1.50             1.1000");
-  EXPECT_EQ(message_text(c), "");
+  EXPECT_EQ(c.text(8), "x:             1.50             1.1000");
+  EXPECT_EQ(c.message(), "");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "headless.h"
-#include "screen_text.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ TEST(StackCommands, EnterTwiceFillsTheStack) {
   EXPECT_EQ(c.s.stack_x, 5);
   EXPECT_EQ(c.s.stack_y, 5);
   EXPECT_EQ(c.s.stack_z, 5);
-  EXPECT_EQ(message_text(c), "enter");
+  EXPECT_EQ(c.message(), "enter");
 }
 
 TEST(StackCommands, RollExchangeClear) {
@@ -36,7 +35,7 @@ TEST(StackCommands, RollExchangeClear) {
   EXPECT_EQ(c.s.stack_x, 1);
   EXPECT_EQ(c.s.stack_y, 2);
   EXPECT_EQ(c.s.stack_t, 4);
-  EXPECT_EQ(message_text(c), "rot up");
+  EXPECT_EQ(c.message(), "rot up");
   c.type("x");
   EXPECT_EQ(c.s.stack_x, 2);
   EXPECT_EQ(c.s.stack_y, 1);
@@ -100,7 +99,7 @@ TEST(StackCommands, PiAndLastX) {
 TEST(StackCommands, ReciprocalOfZeroKeepsTyping) {
   Calc c(1);
   c.type("0o");
-  EXPECT_EQ(message_text(c), "Divide by zero.");
+  EXPECT_EQ(c.message(), "Divide by zero.");
   EXPECT_EQ(c.platform.bells, 1);
   c.type("5");
   EXPECT_EQ(c.s.stack_x, 5);
@@ -124,7 +123,7 @@ TEST(OneNumber, Factorial) {
     Calc c(1);
     c.type(k.keys);
     EXPECT_EQ(c.s.stack_x, k.x) << k.keys;
-    EXPECT_EQ(message_text(c), k.message) << k.keys;
+    EXPECT_EQ(c.message(), k.message) << k.keys;
     EXPECT_EQ(c.s.start_new_number, 1) << k.keys;
   }
   Calc big(1);
@@ -142,7 +141,7 @@ TEST(OneNumber, TrigonometryInDegrees) {
   EXPECT_NE(c.s.stack_x, 0);
   EXPECT_LT(std::fabs(c.s.stack_x), 1e-14);
   EXPECT_EQ(c.s.last_x, 90);
-  EXPECT_EQ(message_text(c), "cos(x)");
+  EXPECT_EQ(c.message(), "cos(x)");
 
   Calc s(1);
   s.type("1\\s");
@@ -184,7 +183,7 @@ TEST(OneNumber, DomainAndRangeErrorsLeaveTheStack) {
     c.type("7=");
     c.type(k.keys);
     double x = c.s.stack_x;
-    EXPECT_EQ(message_text(c), k.message) << k.keys;
+    EXPECT_EQ(c.message(), k.message) << k.keys;
     EXPECT_EQ(c.s.stack_y, 7) << k.keys;
     EXPECT_EQ(c.s.last_x, 42) << k.keys;
     EXPECT_EQ(c.s.math_error, 0) << k.keys;
@@ -200,18 +199,18 @@ TEST(OneNumber, TrigThresholds) {
   Calc below(1);
   below.s.degrees = 0;
   below.type("1e8t");  // exactly 10^8 is still allowed
-  EXPECT_EQ(message_text(below), "tan(x)");
+  EXPECT_EQ(below.message(), "tan(x)");
   Calc sine(1);
   sine.s.degrees = 0;
   sine.type("209999999s");
-  EXPECT_EQ(message_text(sine), "sin(x)");
+  EXPECT_EQ(sine.message(), "sin(x)");
 }
 
 TEST(OneNumber, NotANumberResultIsRefused) {
   Calc c(1);
   c.s.stack_x = INFINITY;
   c.type("f");  // inf - inf
-  EXPECT_EQ(message_text(c), "Floating point domain error.");
+  EXPECT_EQ(c.message(), "Floating point domain error.");
   EXPECT_TRUE(std::isinf(c.s.stack_x));
 }
 
@@ -219,7 +218,7 @@ TEST(OneNumber, InfiniteResultsAreKept) {
   Calc c(1);
   c.type("1000\\n");
   EXPECT_TRUE(std::isinf(c.s.stack_x));
-  EXPECT_EQ(inner(c, 8), "x:                *");
+  EXPECT_EQ(c.text(8), "x:                *");
 }
 
 TEST(OneNumber, PlainFunctions) {
@@ -282,12 +281,12 @@ TEST(Modes, DegreesRadiansDebug) {
   Calc c(1);
   c.type("\\r");
   EXPECT_EQ(c.s.degrees, 0);
-  EXPECT_EQ(inner(c, 3), "Base 10 | Radians");
+  EXPECT_EQ(c.text(3), "Base 10 | Radians");
   c.type("\\d");
   EXPECT_EQ(c.s.degrees, 1);
   c.type("\\D");
   EXPECT_EQ(c.s.debug, 1);
-  EXPECT_EQ(inner(c, 3), "Base 10 | Degrees | Debug");
+  EXPECT_EQ(c.text(3), "Base 10 | Degrees | Debug");
 }
 
 }  // namespace

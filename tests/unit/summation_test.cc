@@ -70,6 +70,21 @@ TEST(Summation, RemovingValues) {
   EXPECT_EQ(c.platform.bells, 0);
 }
 
+TEST(Summation, RemovingOneOfEqualValuesIsNotRefusedForRounding) {
+  // 0.1 four or three times over, less one 0.1, rounds to a variance a
+  // hair below zero; the value was there, so it goes.
+  for (int times : {3, 4}) {
+    Calc c(1);
+    add(c, std::vector<double>(times, 0.1));
+    c.s.stack_x = 0.1;
+    c.type("\\u");
+    EXPECT_EQ(c.message(), "sum -") << times;
+    EXPECT_EQ(c.platform.bells, 0) << times;
+    EXPECT_EQ(c.s.sum_count, times - 1) << times;
+    EXPECT_EQ(c.s.sum_deviation, 0) << times;
+  }
+}
+
 TEST(Summation, RemovingAValueThatCannotBeThereIsRefused) {
   Calc c(1);
   add(c, {1, 2, 3});

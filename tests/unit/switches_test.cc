@@ -10,6 +10,7 @@
 
 #include "frame/startup.h"
 #include "frame/switches.h"
+#include "headless.h"
 
 namespace {
 
@@ -143,6 +144,50 @@ TEST(Startup, ReportAndBanner) {
             "Installed in background. Activate with CTRL-ALT-Q\n"
             "when the running program is waiting for key input.\n");
   EXPECT_EQ(s.number_format, "%16.2f ");
+  EXPECT_EQ(s.machine_model, 0xFC);
+}
+
+TEST_F(FileChoice, MonochromeAdjustsTheColoursReadFromTheFile) {
+  std::ofstream("qel.r0", std::ios::binary)
+      << "The color attributes:\r\n13\r\n3\r\n8\r\n9\r\n4\r\n5\r\n6\r\n"
+         "7\r\n1\r\n14\r\n2\r\n11\r\n12\r\n13\r\n"
+         "The function key macros for F1-F10:\r\n1+\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  CalculatorState s;
+  std::ostringstream out;
+  SwitchChoices choices;
+  EXPECT_FALSE(start_up(s, "m", out, choices).has_value());
+  ColourTable want = {15, 7, 8, 15, 7, 0, 0, 7, 7, 15, 7, 15, 0, 0};
+  EXPECT_EQ(s.colours, want);
+  EXPECT_EQ(s.entry_style, 1);
+  EXPECT_EQ(s.macros[0][0], '1');
+  EXPECT_EQ(s.macro_buffer[0], 0);  // no macro is current at the start
+  // Not resident: the report ends with the co-processor line, no banner.
+  EXPECT_TRUE(out.str().ends_with("\n\nOK! 8087 is present.\n"));
+}
+
+TEST(Startup, ActivationClearsShiftAndCalendarAndEndsEntry) {
+  for (int resident : {0, 1}) {
+    SCOPED_TRACE(resident);
+    HeadlessPlatform platform;
+    CalculatorState s;
+    s.platform = &platform;
+    s.entry_style = 1;
+    s.resident = resident;
+    s.shift_pending = 1;
+    s.screen_mode = kCalendarScreen;
+    s.start_new_number = 0;
+    s.lift_disabled = 1;
+    activate(s);
+    EXPECT_EQ(s.shift_pending, 0);
+    EXPECT_EQ(s.screen_mode, kNormalScreen);
+    EXPECT_EQ(s.start_new_number, 1);
+    EXPECT_EQ(s.lift_disabled, 0);
+    EXPECT_EQ(s.video.cursor_visible, resident == 1);  // hidden only when not resident
+    EXPECT_EQ(cell_char(s.video, 0, 0), 0xC9);
+    s.screen_mode = kMemoryScreen;
+    activate(s);
+    EXPECT_EQ(s.screen_mode, kMemoryScreen);  // only the calendar turns back
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "headless.h"
-#include "screen_text.h"
 
 namespace {
 
@@ -15,8 +14,8 @@ TEST(ReversePolish, AddDropsTheStack) {
   EXPECT_EQ(c.s.stack_x, 7);
   EXPECT_EQ(c.s.stack_y, 0);
   EXPECT_EQ(c.s.last_x, 4);
-  EXPECT_EQ(message_text(c), "y+x");
-  EXPECT_EQ(inner(c, 8), "x:             7.00");
+  EXPECT_EQ(c.message(), "y+x");
+  EXPECT_EQ(c.text(8), "x:             7.00");
 
   Calc d(1);
   d.s.stack_x = 4;
@@ -58,7 +57,7 @@ TEST(ReversePolish, Table) {
     Calc c(1);
     c.type(k.keys);
     EXPECT_DOUBLE_EQ(c.s.stack_x, k.x) << k.keys;
-    EXPECT_EQ(message_text(c), k.message) << k.keys;
+    EXPECT_EQ(c.message(), k.message) << k.keys;
   }
 }
 
@@ -84,7 +83,7 @@ TEST(ReversePolish, ErrorsLeaveTheStack) {
     c.s.last_x = 42;
     c.type(k.keys);
     double x = c.s.stack_x, y = c.s.stack_y;
-    EXPECT_EQ(message_text(c), k.message) << k.keys;
+    EXPECT_EQ(c.message(), k.message) << k.keys;
     EXPECT_EQ(c.platform.bells, 1) << k.keys;
     EXPECT_EQ(c.s.last_x, 42) << k.keys;
     EXPECT_EQ(c.s.start_new_number, 1) << k.keys;
@@ -101,7 +100,7 @@ TEST(ReversePolish, InfinityMinusInfinityIsShown) {
   c.s.start_new_number = 1;
   c.type("-");
   EXPECT_TRUE(std::isnan(c.s.stack_x));
-  EXPECT_EQ(inner(c, 8), "x:              NaN");
+  EXPECT_EQ(c.text(8), "x:              NaN");
   c.type("1+");  // and the calculator goes on working
   EXPECT_TRUE(std::isnan(c.s.stack_x));
 }
@@ -147,15 +146,15 @@ TEST(Algebraic, RepeatedEquals) {
 TEST(Algebraic, MessagesShowOperatorThenOperation) {
   Calc c(0);
   c.type("2+");
-  EXPECT_EQ(message_text(c), "+");
+  EXPECT_EQ(c.message(), "+");
   c.type("3=");
-  EXPECT_EQ(message_text(c), "y+x");
+  EXPECT_EQ(c.message(), "y+x");
 }
 
 TEST(Algebraic, FailedOperationKeepsTheStates) {
   Calc c(0);
   c.type("8/0=");
-  EXPECT_EQ(message_text(c), "Divide by zero.");
+  EXPECT_EQ(c.message(), "Divide by zero.");
   EXPECT_EQ(c.s.repeat_operator, '/');
   c.type("=");
   EXPECT_EQ(c.platform.bells, 2);
@@ -164,7 +163,7 @@ TEST(Algebraic, FailedOperationKeepsTheStates) {
 
   Calc o(0);
   o.type("8/0+");  // the operator still installs itself and shows its character
-  EXPECT_EQ(message_text(o), "+");
+  EXPECT_EQ(o.message(), "+");
   EXPECT_EQ(o.s.pending_operator, '+');
 }
 
@@ -179,7 +178,7 @@ TEST(Algebraic, LoneEqualsDoesNothing) {
   Calc c(0);
   c.type("5\\z=");
   EXPECT_EQ(c.s.stack_x, 0);
-  EXPECT_EQ(message_text(c), "clear stack");
+  EXPECT_EQ(c.message(), "clear stack");
 }
 
 }  // namespace
