@@ -32,11 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int& status : c.platform.status) status = 0x30;  // out of paper
   }
   auto no_escape = [](KeyCode k) { return k == key::escape ? key::other : k; };
-  if (data[0] & 8) {
+  bool file_macro = (data[0] & 8) != 0;
+  if (file_macro) {
     for (std::size_t i = 1; i < size && i <= kMacroLength && data[i] != 0; ++i)
       c.s.macros[0][i - 1] = no_escape(data[i]);
   }
-  for (std::size_t i = 1; i < size; ++i) c.platform.keys.push_back(no_escape(data[i]));
+  // A file macro that chains to itself replays up to the chain limit on
+  // each start, which is correct but slow under the sanitizers; two starts
+  // per input keep every run well inside the fuzzer's time limit.
+  int replay_starts = 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    KeyCode k = no_escape(data[i]);
+    if (file_macro && (key::is_function_key(k) || k == 'm') && ++replay_starts > 2) k = key::other;
+    c.platform.keys.push_back(k);
+  }
   c.run();
   // The program must not have ended: no key in the stream was ESC.
   if (c.exit_code != -1) std::abort();

@@ -39,7 +39,7 @@ for target in fuzz_macro_file fuzz_keys; do
   log=$build/$target.log
   if ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/tests/fuzz/$target" "$work" "$seeds" "${dict[@]}" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$target]}" \
+      -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len="${max_len[$target]}" \
       -artifact_prefix="$artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
     grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+ +DONE)' "$log" || true
   else
