@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libncurses-dev libvterm-dev libgtest-dev googletest tmux ncurses-term)
+packages=(cmake g++ make pkg-config libncurses-dev libvterm-dev libgtest-dev googletest tmux ncurses-term
+          clang libclang-rt-14-dev man-db)
 
 install_missing() {
   local missing=()
@@ -42,6 +43,8 @@ case "${1:-}" in
     echo "== sanitizer build (address, undefined)"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -LE e2e)
+    echo "== fuzzing (libFuzzer, address, undefined; 30 s per target)"
+    tests/fuzz/run_fuzz.sh 30
     ;;
   *)
     echo "usage: ./dev.sh run [SWITCHES] | ./dev.sh test" >&2

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Soak of the terminal path: ten thousand random keys (never ESC) typed into
+# qel in tmux at 80 x 25, in batches, across every screen and question; then
+# ESC. After each batch the calculator must still be running and its screen
+# must be 80 x 25 with the four corners of its frame; after ESC it must exit
+# with status 0 and leave the terminal modes (stty -g) as they were.
+#   test_soak.sh QEL [KEYS]
+set -euo pipefail
+qel=$(realpath "$1")
+total=${2:-10000}
+batch=100
+
+if out=$(timeout 5 "$qel" </dev/null 2>&1); [[ $out == *"no terminal back end"* ]]; then
+  echo "skipped: no terminal back end"
+  exit 0
+fi
+
+tmp=$(mktemp -d)
+sock=qel-soak-$$
+tm() { tmux -L "$sock" "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$tmp"; }
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- last keys: ${last_keys:-}" >&2
+  echo "--- screen:" >&2
+  tm capture-pane -p -t soak 2>/dev/null >&2 || true
+  exit 1
+}
+
+# The calculator runs in a scratch directory (a saved macro file lands
+# there) with its printers writing to files.
+cat >"$tmp/run.sh" <<EOF
+cd "$tmp"
+stty -g >stty.before
+QEL_LPT1="$tmp/lpt1" QEL_LPT2="$tmp/lpt2" QEL_LPT3="$tmp/lpt3" "$qel" r
+echo \$? >rc
+stty -g >stty.after
+exec sleep 600
+EOF
+export LANG=C.UTF-8
+tm -f /dev/null new-session -d -s soak -x 80 -y 25 "bash $tmp/run.sh"
+tm set-option -g status off >/dev/null
+
+# Frame corners of the calculator screen: the box spans columns 0 to 78.
+check_screen() {
+  local size screen line0 line24 tries=0
+  while :; do
+    [ -e "$tmp/rc" ] && fail "qel exited (status $(cat "$tmp/rc")) during the soak"
+    size=$(tm display-message -p -t soak '#{pane_width}x#{pane_height}')
+    [ "$size" = 80x25 ] || fail "pane is $size"
+    screen=$(tm capture-pane -p -t soak)
+    line0=$(sed -n 1p <<<"$screen")
+    line24=$(sed -n 25p <<<"$screen")
+    if [[ ${line0:0:1} == "╔" && ${line0:78:1} == "╗" && ${line24:0:1} == "╚" && ${line24:78:1} == "╝" ]]; then
+      return 0
+    fi
+    # The READ ME notice has no frame; one key takes it away.
+    if [[ $screen == *"Dear QEL user,"* ]]; then
+      tm send-keys -t soak -H 61
+    fi
+    tries=$((tries + 1))
+    [ $tries -lt 40 ] || fail "the frame is not whole"
+    sleep 0.05
+  done
+}
+
+# Keys: mostly commands, digits and the shift prefix, with the function
+# keys, arrows and editing keys by their tmux names, and the answers that
+# end the questions (= ] M x End).
+letters=abcdefhiklmnopqrstuvwxyzINPSTLMDRVWXYZ
+digits=0123456789ABCDEF
+others='+-*/^%&|$~!.#[]?='
+names=(F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 Up Down Left Right Home End PageUp PageDown IC DC BSpace Enter Tab Space)
+
+RANDOM=8
+wait_ready() {
+  local i
+  for i in $(seq 100); do
+    [[ $(tm capture-pane -p -t soak) == *"╝"* ]] && return 0
+    sleep 0.05
+  done
+  fail "no calculator screen after start"
+}
+wait_ready
+
+sent=0
+while [ $sent -lt "$total" ]; do
+  args=()
+  hex=()
+  last_keys=""
+  for ((i = 0; i < batch; i++)); do
+    r=$((RANDOM % 100))
+    if [ $r -lt 12 ]; then
+      k=${names[RANDOM % ${#names[@]}]}
+    else
+      if [ $r -lt 40 ]; then
+        c=${letters:RANDOM % ${#letters}:1}
+      elif [ $r -lt 62 ]; then
+        c=${digits:RANDOM % ${#digits}:1}
+      elif [ $r -lt 80 ]; then
+        c='\'
+      else
+        c=${others:RANDOM % ${#others}:1}
+      fi
+      # The last key of a batch is never ?, so the READ ME notice is up at
+      # the check only when a replayed macro opened it.
+      [ $i -eq $((batch - 1)) ] && [ "$c" = "?" ] && c=a
+      k=""
+      hex+=("$(printf '%02x' "'$c")")
+      last_keys+="$c"
+    fi
+    if [ -n "$k" ]; then
+      [ ${#hex[@]} -gt 0 ] && args+=(send-keys -t soak -H "${hex[@]}" ';')
+      hex=()
+      args+=(send-keys -t soak "$k" ';')
+      last_keys+="<$k>"
+    fi
+  done
+  [ ${#hex[@]} -gt 0 ] && args+=(send-keys -t soak -H "${hex[@]}" ';')
+  tm "${args[@]}"
+  sent=$((sent + batch))
+  sleep 0.02
+  check_screen
+done
+
+# ESC leaves from anywhere; send more while it is still running.
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  [ -e "$tmp/rc" ] && break
+  tm send-keys -t soak Escape
+  sleep 0.3
+done
+for i in $(seq 50); do
+  [ -e "$tmp/stty.after" ] && break
+  sleep 0.1
+done
+[ -e "$tmp/rc" ] || fail "qel did not leave on ESC"
+[ "$(cat "$tmp/rc")" = 0 ] || fail "exit status $(cat "$tmp/rc")"
+cmp -s "$tmp/stty.before" "$tmp/stty.after" ||
+  fail "terminal modes not restored: $(cat "$tmp/stty.before") -> $(cat "$tmp/stty.after")"
+echo "ok: $sent keys, qel alive and framed throughout, terminal restored"
