@@ -10,11 +10,6 @@ qel=$(realpath "$1")
 total=${2:-10000}
 batch=100
 
-if out=$(timeout 5 "$qel" </dev/null 2>&1); [[ $out == *"no terminal back end"* ]]; then
-  echo "skipped: no terminal back end"
-  exit 0
-fi
-
 tmp=$(mktemp -d)
 sock=qel-soak-$$
 tm() { tmux -L "$sock" "$@"; }
