@@ -32,6 +32,25 @@ TEST(MacroArithmetic, FunctionFlagMakesAOneNumberFunction) {
   EXPECT_EQ(after_replay("2*"), (std::array<double, 4>{3, 2, 3, 3}));
 }
 
+// The manual page's 15-per-cent macro, on a number just typed and on a
+// result: the = ends the typed number, so 1.15 never extends it.
+TEST(MacroArithmetic, ManualTipMacroWorksOnATypedNumberAndOnAResult) {
+  Calc typed(1);
+  set_macro(typed, 0, "#[tip]=1.15*");
+  typed.type("3=7=100");
+  typed.press(key::f1);
+  EXPECT_DOUBLE_EQ(typed.s.stack_x, 115);
+  EXPECT_EQ(typed.s.stack_y, 7);
+  EXPECT_EQ(typed.s.stack_z, 3);
+
+  Calc result(1);
+  set_macro(result, 0, "#[tip]=1.15*");
+  result.type("20=30+");
+  result.press(key::f1);
+  EXPECT_DOUBLE_EQ(result.s.stack_x, 57.5);
+  EXPECT_EQ(result.s.stack_y, 0);
+}
+
 TEST(MacroArithmetic, FunctionFlagResumesThePendingAlgebraicOperation) {
   Calc c(0);
   set_macro(c, 0, "#3*3=");  // squares x
