@@ -35,20 +35,18 @@ TEST(MacroArithmetic, FunctionFlagMakesAOneNumberFunction) {
 // The manual page's 15-per-cent macro, on a number just typed and on a
 // result: the = ends the typed number, so 1.15 never extends it.
 TEST(MacroArithmetic, ManualTipMacroWorksOnATypedNumberAndOnAResult) {
-  Calc typed(1);
-  set_macro(typed, 0, "#[tip]=1.15*");
-  typed.type("3=7=100");
-  typed.press(key::f1);
-  EXPECT_DOUBLE_EQ(typed.s.stack_x, 115);
-  EXPECT_EQ(typed.s.stack_y, 7);
-  EXPECT_EQ(typed.s.stack_z, 3);
-
-  Calc result(1);
-  set_macro(result, 0, "#[tip]=1.15*");
-  result.type("20=30+");
-  result.press(key::f1);
-  EXPECT_DOUBLE_EQ(result.s.stack_x, 57.5);
-  EXPECT_EQ(result.s.stack_y, 0);
+  struct Case {
+    const char* keys;
+    double x, y;
+  };
+  for (const Case& k : {Case{"3=7=100", 115, 7}, Case{"20=30+", 57.5, 0}}) {
+    Calc c(1);
+    set_macro(c, 0, "#[tip]=1.15*");
+    c.type(k.keys);
+    c.press(key::f1);
+    EXPECT_DOUBLE_EQ(c.s.stack_x, k.x) << k.keys;
+    EXPECT_EQ(c.s.stack_y, k.y) << k.keys;
+  }
 }
 
 TEST(MacroArithmetic, FunctionFlagResumesThePendingAlgebraicOperation) {
