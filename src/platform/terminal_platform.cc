@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <string_view>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -265,7 +266,18 @@ void TerminalPlatform::show_size_notice() {
                 kScreenColumns, kScreenRows, COLS, LINES);
   erase();
   attrset(A_NORMAL);
-  mvaddnstr(0, 0, text, COLS);
+  // Wrap at blanks so that a narrow terminal still shows the whole notice.
+  std::string_view rest(text);
+  for (int row = 0; row < LINES && !rest.empty(); ++row) {
+    std::size_t width = static_cast<std::size_t>(COLS), cut = rest.size();
+    if (cut > width) {
+      cut = rest.rfind(' ', width);
+      if (cut == std::string_view::npos || cut == 0) cut = width;
+    }
+    mvaddnstr(row, 0, rest.data(), static_cast<int>(cut));
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
   if (curs_set(0) != ERR) cursor_shown_ = 0;
   refresh();
 }

@@ -129,6 +129,12 @@ start small 60 20
 notice_shown() { screen_of small | head -1 | grep -q "at least 80 x 25"; }
 if wait_until 10 notice_shown; then
   pass "small: size notice shown"
+  # The notice is wrapped, not cut, on a terminal narrower than its text.
+  if screen_of small | tr '\n' ' ' | tr -s ' ' | grep -q "this one is 60 x 20)"; then
+    pass "small: the whole notice, with the terminal's size"
+  else
+    fail "small: notice cut:"$'\n'"$(screen_of small)"
+  fi
   tmx send-keys -t small Escape  # ignored while the window is too small
   sleep 0.3
   tmx resize-window -t small -x 100 -y 30

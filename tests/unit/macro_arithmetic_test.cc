@@ -32,6 +32,23 @@ TEST(MacroArithmetic, FunctionFlagMakesAOneNumberFunction) {
   EXPECT_EQ(after_replay("2*"), (std::array<double, 4>{3, 2, 3, 3}));
 }
 
+// The manual page's 15-per-cent macro, on a number just typed and on a
+// result: the = ends the typed number, so 1.15 never extends it.
+TEST(MacroArithmetic, ManualTipMacroWorksOnATypedNumberAndOnAResult) {
+  struct Case {
+    const char* keys;
+    double x, y;
+  };
+  for (const Case& k : {Case{"3=7=100", 115, 7}, Case{"20=30+", 57.5, 0}}) {
+    Calc c(1);
+    set_macro(c, 0, "#[tip]=1.15*");
+    c.type(k.keys);
+    c.press(key::f1);
+    EXPECT_DOUBLE_EQ(c.s.stack_x, k.x) << k.keys;
+    EXPECT_EQ(c.s.stack_y, k.y) << k.keys;
+  }
+}
+
 TEST(MacroArithmetic, FunctionFlagResumesThePendingAlgebraicOperation) {
   Calc c(0);
   set_macro(c, 0, "#3*3=");  // squares x
