@@ -246,6 +246,12 @@ void ResidentHost::seed_cursor() {
   to_shell_ += typed.to_program;
 }
 
+void ResidentHost::follow_leave_sequence() {
+  if (model_.alternate_screen() == leave_alternate_) return;
+  leave_alternate_ = model_.alternate_screen();
+  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
+}
+
 ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   if (ended_) return Outcome::shell_ended;
   relaying_ = true;
@@ -259,7 +265,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
   // ordinary modes; a resize wakes the relay.
   arm_terminal_signals(original_);
-  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(model_.alternate_screen()));
+  leave_alternate_ = !model_.alternate_screen();
+  follow_leave_sequence();
   sync_size();
   if (!seeded_) {
     seeded_ = true;
@@ -269,6 +276,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // so the repaint shows it; without a repaint it goes straight on.
   if (!read_output(!repaint)) finish();
   if (repaint) write_terminal(model_.repaint());
+  follow_leave_sequence();
   write_to_shell();
 
   Outcome outcome = Outcome::shell_ended;
@@ -323,6 +331,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         finish();
         break;
       }
+      follow_leave_sequence();
     }
     if (fds[1].revents & POLLOUT) write_to_shell();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -170,6 +170,35 @@ wait_gone q " | Resident" || fail "ESC with s=q"
 T send-keys -t q 'exit 0' Enter
 expect q "qel ended: 0" "exit 0"
 
+# --- Signals from outside give the terminal back ----------------------
+# qel_pid SESSION: the qel that the session's window runs.
+qel_pid() { ps -o pid= --ppid "$(T display -p -t "$1" '#{pane_pid}')" | head -1 | tr -d ' '; }
+ended_clean() {
+  expect "$1" "qel ended: $2, line settings same" "$3: exit status and line settings"
+  local modes
+  modes=$(T display -p -t "$1" '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag} #{mouse_any_flag}')
+  [[ "$modes" == "0 0 0 1 0" ]] || fail "$3: terminal modes after the end: $modes"
+}
+# SIGTERM while a program the shell started later is in the alternate screen.
+start sig s
+wait_for sig "# " || wait_for sig "$ "
+T send-keys -t sig "less $WORK/lines.txt" Enter
+expect sig "line 24" "less under the relay"
+kill -TERM "$(qel_pid sig)"
+ended_clean sig 143 "SIGTERM over less"
+# SIGHUP while the calculator is up.
+start sig2 s
+wait_for sig2 "# " || wait_for sig2 "$ "
+hot_key_c sig2
+expect sig2 " | Resident" "pop-up before SIGHUP"
+kill -HUP "$(qel_pid sig2)"
+ended_clean sig2 129 "SIGHUP while popped up"
+# SIGINT from outside while the shell has the terminal.
+start sig3 s
+wait_for sig3 "# " || wait_for sig3 "$ "
+kill -INT "$(qel_pid sig3)"
+ended_clean sig3 130 "SIGINT under the relay"
+
 # --- Standard input not a terminal -------------------------------------
 out=$(echo | "$QEL" s 2>&1 >/dev/null); status=$?
 [[ $status == 2 && "$out" == *"not a terminal"* ]] || fail "stdin not a terminal: status $status, '$out'"
