@@ -361,6 +361,11 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     write_terminal(ordinary_modes(model_.alternate_screen()));
     restore_terminal();
     outcome = Outcome::shell_ended;
+  } else {
+    // The calculator gets the terminal in its ordinary modes: mouse reports,
+    // paste brackets or focus events the shell's program turned on would
+    // reach it as unknown keys. The next repaint puts them back.
+    write_terminal(ordinary_modes(false));
   }
   return outcome;
 }

@@ -136,6 +136,25 @@ expect main "line 200" "less still takes keys"
 T send-keys -t main q
 wait_gone main "line 200" || fail "less did not end"
 
+# --- Modes a program set: off while the calculator is up, back after ---
+# Mouse reports left on would reach the calculator as unknown keys.
+printf '%s\n' 'printf "\033[?1049h\033[H\033[2J\033[1;31mred\033[0m \033[3;20r\033[?2004h\033[?1002h\033[?1006h\033[?1h\033=\033[?25l\033[10;5Hhere"' \
+  'stty raw -echo; head -c 1 >/dev/null; stty sane; printf "\033[?1002l\033[?1006l\033[?2004l\033[r\033[?1l\033>\033[?25h\033[?1049l"' > "$WORK/modes.sh"
+flags='#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}'
+T send-keys -t main "sh $WORK/modes.sh" Enter
+expect main "here" "the modes program starts"
+before=$(settled main; T display -p -t main "$flags")
+hot_key_c main
+expect main " | Resident" "pop-up over the modes program"
+up=$(T display -p -t main '#{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}')
+[[ "$up" == "0 0 0 0 0,24" ]] || fail "the program's modes stay on while popped up: $up"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC over the modes program"
+after=$(settled main; T display -p -t main "$flags")
+[[ "$before" == "$after" ]] || { fail "screen or modes after ESC differ"; diff <(echo "$before") <(echo "$after"); }
+T send-keys -t main x
+wait_gone main "here" || fail "the modes program did not end"
+
 # --- A resize reaches the shell, also while the calculator is up -------
 T resize-window -t main -x 100 -y 30
 sleep 0.3
