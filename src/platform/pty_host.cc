@@ -338,7 +338,11 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       char keys[4096];
       ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
       if (n <= 0 && !(n < 0 && errno == EINTR)) {
-        // The terminal has gone: hang the shell up and end with it.
+        // The terminal has gone: hang the shell up and end with it. The
+        // pseudo-terminal closes first, so a shell that ignores SIGHUP still
+        // sees the end of its input rather than keeping QEL waiting.
+        close(master_);
+        master_ = -1;
         kill(child_, SIGHUP);
         finish();
         break;

@@ -157,7 +157,10 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) follow_resize();
+  if (take_resize()) {
+    if (host_) host_->sync_size();
+    follow_resize();
+  }
   draw(video);
 }
 
