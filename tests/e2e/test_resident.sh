@@ -59,6 +59,12 @@ start() {
 start main s
 expect main "Installed in background. Activate with CTRL-ALT-C" "banner"
 expect main "when the running program is waiting for key input." "banner"
+# The shell inherits no descriptor of QEL's (the pseudo-terminal's master,
+# its pipes).
+T send-keys -t main 'ls -l /proc/$$/fd > fds.txt; echo "fds: $(grep -c -e ptmx -e pipe -e socket fds.txt)"' Enter
+expect main "fds: 0" "descriptors inherited by the shell"
+T send-keys -t main clear Enter
+wait_gone main "fds:" || fail "clear"
 T send-keys -t main 'echo hello' Enter
 expect main "hello" "the shell runs commands"
 sleep 0.2
@@ -217,6 +223,16 @@ start sig3 s
 wait_for sig3 "# " || wait_for sig3 "$ "
 kill -INT "$(qel_pid sig3)"
 ended_clean sig3 130 "SIGINT under the relay"
+
+# A shell that cannot start: its reason on the screen, its status, the
+# terminal as it was.
+printf '\177ELF' > "$WORK/badshell"; chmod +x "$WORK/badshell"
+T -f /dev/null new-session -d -s bad -x 80 -y 25 \
+  "before=\$(stty -g); SHELL='$WORK/badshell' '$QEL' s; status=\$?;
+   [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
+   echo \"qel ended: \$status, line settings \$same\"; sleep 60"
+expect bad "qel: cannot start $WORK/badshell" "a shell that cannot start"
+ended_clean bad 127 "a shell that cannot start"
 
 # --- Standard input not a terminal -------------------------------------
 out=$(echo | "$QEL" s 2>&1 >/dev/null); status=$?
