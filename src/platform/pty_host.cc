@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,6 +281,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   write_to_shell();
 
   Outcome outcome = Outcome::shell_ended;
+  bool holding = false;
+  std::chrono::steady_clock::time_point hold_start{};
   if (!typed_for_shell_.empty()) {
     HotKeyScanner::Result typed = scanner_.feed(typed_for_shell_);
     typed_for_shell_.clear();
@@ -297,13 +300,26 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         {signal_pipe[0], POLLIN, 0},
         {resize_wake_fd(), POLLIN, 0},
     };
-    int ready = poll(fds, 4, scanner_.holding() ? kHoldMilliseconds : -1);
+    // Held bytes wait at most kHoldMilliseconds from when the holding
+    // began, however much output the shell goes on sending meanwhile.
+    int wait = -1;
+    if (scanner_.holding()) {
+      auto now = std::chrono::steady_clock::now();
+      if (!holding) hold_start = now;
+      holding = true;
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - hold_start).count();
+      wait = spent >= kHoldMilliseconds ? 0 : kHoldMilliseconds - static_cast<int>(spent);
+    } else {
+      holding = false;
+    }
+    int ready = wait == 0 ? 0 : poll(fds, 4, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (ready == 0) {
       to_shell_ += scanner_.flush();
+      holding = false;
       write_to_shell();
       continue;
     }

@@ -116,6 +116,21 @@ screen main | grep -qF "Print On" && fail "the tape is still on after ESC"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC after the tape"
 
+# A lone ESC reaches the shell while its output streams on (it is not held
+# back until the output pauses).
+cat > "$WORK/esc.sh" <<'EOF2'
+(i=0; while [ $i -lt 400 ]; do printf '.'; sleep 0.01; i=$((i+1)); done) &
+stty raw -echo; dd bs=1 count=1 2>/dev/null > got; stty sane
+kill -0 $! 2>/dev/null && state=streaming || state=ended; kill $! 2>/dev/null; wait
+echo; echo "got $(od -An -tx1 got) $state"
+EOF2
+T send-keys -t main "clear; sh $WORK/esc.sh" Enter
+sleep 0.5
+T send-keys -t main Escape
+expect main "got  1b streaming" "a lone ESC during output" 8
+T send-keys -t main clear Enter
+wait_gone main "got " || fail "clear after the ESC test"
+
 # --- Output while the calculator is up ---------------------------------
 T send-keys -t main 'clear; sleep 1; echo done' Enter
 sleep 0.2
