@@ -190,6 +190,18 @@ wait_gone main " | Resident" || fail "ESC after a resize"
 T send-keys -t main 'clear; stty size' Enter
 expect main "25 80" "the shell's size after a resize while popped up"
 
+# In a window too small for the calculator, ESC still gives the shell back.
+hot_key_c main
+expect main " | Resident" "pop-up before shrinking"
+T resize-window -t main -x 60 -y 20
+expect main "QEL needs a terminal" "size notice while popped up"
+T send-keys -t main Escape
+wait_gone main "QEL needs a terminal" || fail "ESC in a small window left the calculator up"
+T resize-window -t main -x 80 -y 25
+sleep 0.3
+T send-keys -t main 'clear; stty size' Enter
+expect main "25 80" "the shell after ESC in a small window"
+
 # --- The shell's end ends QEL with its status --------------------------
 T send-keys -t main 'exit 3' Enter
 expect main "qel ended: 3, line settings same" "exit status and line settings"
