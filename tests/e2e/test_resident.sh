@@ -177,30 +177,28 @@ T send-keys -t main x
 wait_gone main "here" || fail "the modes program did not end"
 
 # --- A resize reaches the shell, also while the calculator is up -------
-T resize-window -t main -x 100 -y 30
-sleep 0.3
-T send-keys -t main 'clear; stty size' Enter
-expect main "30 100" "the shell's size after a resize"
+# resize_main COLUMNS ROWS: the window's new size, once it has arrived.
+resize_main() { T resize-window -t main -x "$1" -y "$2"; sleep 0.3; }
+# size_is TEXT WHAT: the shell's stty size.
+size_is() { T send-keys -t main 'clear; stty size' Enter; expect main "$1" "$2"; }
+resize_main 100 30
+size_is "30 100" "the shell's size after a resize"
 hot_key_c main
 expect main " | Resident" "pop-up before a resize"
-T resize-window -t main -x 80 -y 25
-sleep 0.3
+resize_main 80 25
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC after a resize"
-T send-keys -t main 'clear; stty size' Enter
-expect main "25 80" "the shell's size after a resize while popped up"
+size_is "25 80" "the shell's size after a resize while popped up"
 
 # In a window too small for the calculator, ESC still gives the shell back.
 hot_key_c main
 expect main " | Resident" "pop-up before shrinking"
-T resize-window -t main -x 60 -y 20
+resize_main 60 20
 expect main "QEL needs a terminal" "size notice while popped up"
 T send-keys -t main Escape
 wait_gone main "QEL needs a terminal" || fail "ESC in a small window left the calculator up"
-T resize-window -t main -x 80 -y 25
-sleep 0.3
-T send-keys -t main 'clear; stty size' Enter
-expect main "25 80" "the shell after ESC in a small window"
+resize_main 80 25
+size_is "25 80" "the shell after ESC in a small window"
 
 # --- The shell's end ends QEL with its status --------------------------
 T send-keys -t main 'exit 3' Enter
