@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +247,12 @@ void ResidentHost::seed_cursor() {
   to_shell_ += typed.to_program;
 }
 
+void ResidentHost::follow_leave_sequence() {
+  if (model_.alternate_screen() == leave_alternate_) return;
+  leave_alternate_ = model_.alternate_screen();
+  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
+}
+
 ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   if (ended_) return Outcome::shell_ended;
   relaying_ = true;
@@ -259,7 +266,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
   // ordinary modes; a resize wakes the relay.
   arm_terminal_signals(original_);
-  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(model_.alternate_screen()));
+  leave_alternate_ = !model_.alternate_screen();
+  follow_leave_sequence();
   sync_size();
   if (!seeded_) {
     seeded_ = true;
@@ -269,9 +277,12 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // so the repaint shows it; without a repaint it goes straight on.
   if (!read_output(!repaint)) finish();
   if (repaint) write_terminal(model_.repaint());
+  follow_leave_sequence();
   write_to_shell();
 
   Outcome outcome = Outcome::shell_ended;
+  bool holding = false;
+  std::chrono::steady_clock::time_point hold_start{};
   if (!typed_for_shell_.empty()) {
     HotKeyScanner::Result typed = scanner_.feed(typed_for_shell_);
     typed_for_shell_.clear();
@@ -289,13 +300,26 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         {signal_pipe[0], POLLIN, 0},
         {resize_wake_fd(), POLLIN, 0},
     };
-    int ready = poll(fds, 4, scanner_.holding() ? kHoldMilliseconds : -1);
+    // Held bytes wait at most kHoldMilliseconds from when the holding
+    // began, however much output the shell goes on sending meanwhile.
+    int wait = -1;
+    if (scanner_.holding()) {
+      auto now = std::chrono::steady_clock::now();
+      if (!holding) hold_start = now;
+      holding = true;
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - hold_start).count();
+      wait = spent >= kHoldMilliseconds ? 0 : kHoldMilliseconds - static_cast<int>(spent);
+    } else {
+      holding = false;
+    }
+    int ready = wait == 0 ? 0 : poll(fds, 4, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (ready == 0) {
       to_shell_ += scanner_.flush();
+      holding = false;
       write_to_shell();
       continue;
     }
@@ -323,13 +347,18 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         finish();
         break;
       }
+      follow_leave_sequence();
     }
     if (fds[1].revents & POLLOUT) write_to_shell();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char keys[4096];
       ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
       if (n <= 0 && !(n < 0 && errno == EINTR)) {
-        // The terminal has gone: hang the shell up and end with it.
+        // The terminal has gone: hang the shell up and end with it. The
+        // pseudo-terminal closes first, so a shell that ignores SIGHUP still
+        // sees the end of its input rather than keeping QEL waiting.
+        close(master_);
+        master_ = -1;
         kill(child_, SIGHUP);
         finish();
         break;
@@ -352,6 +381,11 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     write_terminal(ordinary_modes(model_.alternate_screen()));
     restore_terminal();
     outcome = Outcome::shell_ended;
+  } else {
+    // The calculator gets the terminal in its ordinary modes: mouse reports,
+    // paste brackets or focus events the shell's program turned on would
+    // reach it as unknown keys. The next repaint puts them back.
+    write_terminal(ordinary_modes(false));
   }
   return outcome;
 }

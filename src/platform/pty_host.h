@@ -61,6 +61,8 @@ class ResidentHost {
   void write_to_shell();
   void finish();                       // reaps the shell
   void seed_cursor();
+  void follow_leave_sequence();  // a signal leaves the screen the shell is on
+
 
   HotKeyScanner scanner_;
   ScreenModel model_;
@@ -70,6 +72,7 @@ class ResidentHost {
   int status_ = 0;
   bool relaying_ = false;
   bool seeded_ = false;  // the model's cursor taken from the terminal
+  bool leave_alternate_ = false;  // the signal handlers' sequence leaves the alternate screen
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;

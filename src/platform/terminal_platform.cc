@@ -158,15 +158,20 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) follow_resize();
+  if (take_resize()) {
+    if (host_) host_->sync_size();
+    follow_resize();
+  }
   draw(video);
 }
 
 KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
   present(video);
   for (;;) {
-    if (!too_small_) {
-      if (auto k = decoder_.next()) return *k;
+    // Keys typed while the terminal is too small are dropped; popped up
+    // over the shell, ESC still sends the calculator away.
+    while (auto k = too_small_ && !host_ ? std::nullopt : decoder_.next()) {
+      if (!too_small_ || *k == key::escape) return *k;
     }
     switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
       case Wake::timeout:
@@ -184,8 +189,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
         char bytes[256];
         ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw ProgramExit{1};
-        // Keys typed while the terminal is too small are dropped.
-        if (n > 0 && !too_small_) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        if (n > 0 && (!too_small_ || host_)) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
         break;
       }
     }

@@ -61,10 +61,16 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 }  // namespace
 
 void set_terminal_leave_sequence(int tty_fd, const std::string& leave) {
-  armed.leave_length = 0;
+  // Changed while armed too (the hosted shell enters and leaves the
+  // alternate screen): no handler may see it half written.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int s : kEndingSignals) sigaddset(&ending, s);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   armed.tty_fd = tty_fd;
-  std::memcpy(armed.leave, leave.data(), std::min(leave.size(), sizeof armed.leave));
   armed.leave_length = std::min(leave.size(), sizeof armed.leave);
+  std::memcpy(armed.leave, leave.data(), armed.leave_length);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void arm_terminal_signals(const termios& saved) {

@@ -59,6 +59,12 @@ start() {
 start main s
 expect main "Installed in background. Activate with CTRL-ALT-C" "banner"
 expect main "when the running program is waiting for key input." "banner"
+# The shell inherits no descriptor of QEL's (the pseudo-terminal's master,
+# its pipes).
+T send-keys -t main 'ls -l /proc/$$/fd > fds.txt; echo "fds: $(grep -c -e ptmx -e pipe -e socket fds.txt)"' Enter
+expect main "fds: 0" "descriptors inherited by the shell"
+T send-keys -t main clear Enter
+wait_gone main "fds:" || fail "clear"
 T send-keys -t main 'echo hello' Enter
 expect main "hello" "the shell runs commands"
 sleep 0.2
@@ -110,6 +116,21 @@ screen main | grep -qF "Print On" && fail "the tape is still on after ESC"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC after the tape"
 
+# A lone ESC reaches the shell while its output streams on (it is not held
+# back until the output pauses).
+cat > "$WORK/esc.sh" <<'EOF2'
+(i=0; while [ $i -lt 400 ]; do printf '.'; sleep 0.01; i=$((i+1)); done) &
+stty raw -echo; dd bs=1 count=1 2>/dev/null > got; stty sane
+kill -0 $! 2>/dev/null && state=streaming || state=ended; kill $! 2>/dev/null; wait
+echo; echo "got $(od -An -tx1 got) $state"
+EOF2
+T send-keys -t main "clear; sh $WORK/esc.sh" Enter
+sleep 0.5
+T send-keys -t main Escape
+expect main "got  1b streaming" "a lone ESC during output" 8
+T send-keys -t main clear Enter
+wait_gone main "got " || fail "clear after the ESC test"
+
 # --- Output while the calculator is up ---------------------------------
 T send-keys -t main 'clear; sleep 1; echo done' Enter
 sleep 0.2
@@ -136,19 +157,48 @@ expect main "line 200" "less still takes keys"
 T send-keys -t main q
 wait_gone main "line 200" || fail "less did not end"
 
+# --- Modes a program set: off while the calculator is up, back after ---
+# Mouse reports left on would reach the calculator as unknown keys.
+printf '%s\n' 'printf "\033[?1049h\033[H\033[2J\033[1;31mred\033[0m \033[3;20r\033[?2004h\033[?1002h\033[?1006h\033[?1h\033=\033[?25l\033[10;5Hhere"' \
+  'stty raw -echo; head -c 1 >/dev/null; stty sane; printf "\033[?1002l\033[?1006l\033[?2004l\033[r\033[?1l\033>\033[?25h\033[?1049l"' > "$WORK/modes.sh"
+flags='#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}'
+T send-keys -t main "sh $WORK/modes.sh" Enter
+expect main "here" "the modes program starts"
+before=$(settled main; T display -p -t main "$flags")
+hot_key_c main
+expect main " | Resident" "pop-up over the modes program"
+up=$(T display -p -t main '#{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}')
+[[ "$up" == "0 0 0 0 0,24" ]] || fail "the program's modes stay on while popped up: $up"
+T send-keys -t main Escape
+wait_gone main " | Resident" || fail "ESC over the modes program"
+after=$(settled main; T display -p -t main "$flags")
+[[ "$before" == "$after" ]] || { fail "screen or modes after ESC differ"; diff <(echo "$before") <(echo "$after"); }
+T send-keys -t main x
+wait_gone main "here" || fail "the modes program did not end"
+
 # --- A resize reaches the shell, also while the calculator is up -------
-T resize-window -t main -x 100 -y 30
-sleep 0.3
-T send-keys -t main 'clear; stty size' Enter
-expect main "30 100" "the shell's size after a resize"
+# resize_main COLUMNS ROWS: the window's new size, once it has arrived.
+resize_main() { T resize-window -t main -x "$1" -y "$2"; sleep 0.3; }
+# size_is TEXT WHAT: the shell's stty size.
+size_is() { T send-keys -t main 'clear; stty size' Enter; expect main "$1" "$2"; }
+resize_main 100 30
+size_is "30 100" "the shell's size after a resize"
 hot_key_c main
 expect main " | Resident" "pop-up before a resize"
-T resize-window -t main -x 80 -y 25
-sleep 0.3
+resize_main 80 25
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC after a resize"
-T send-keys -t main 'clear; stty size' Enter
-expect main "25 80" "the shell's size after a resize while popped up"
+size_is "25 80" "the shell's size after a resize while popped up"
+
+# In a window too small for the calculator, ESC still gives the shell back.
+hot_key_c main
+expect main " | Resident" "pop-up before shrinking"
+resize_main 60 20
+expect main "QEL needs a terminal" "size notice while popped up"
+T send-keys -t main Escape
+wait_gone main "QEL needs a terminal" || fail "ESC in a small window left the calculator up"
+resize_main 80 25
+size_is "25 80" "the shell after ESC in a small window"
 
 # --- The shell's end ends QEL with its status --------------------------
 T send-keys -t main 'exit 3' Enter
@@ -169,6 +219,45 @@ T send-keys -t q Escape
 wait_gone q " | Resident" || fail "ESC with s=q"
 T send-keys -t q 'exit 0' Enter
 expect q "qel ended: 0" "exit 0"
+
+# --- Signals from outside give the terminal back ----------------------
+# qel_pid SESSION: the qel that the session's window runs.
+qel_pid() { ps -o pid= --ppid "$(T display -p -t "$1" '#{pane_pid}')" | head -1 | tr -d ' '; }
+ended_clean() {
+  expect "$1" "qel ended: $2, line settings same" "$3: exit status and line settings"
+  local modes
+  modes=$(T display -p -t "$1" '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag} #{mouse_any_flag}')
+  [[ "$modes" == "0 0 0 1 0" ]] || fail "$3: terminal modes after the end: $modes"
+}
+# SIGTERM while a program the shell started later is in the alternate screen.
+start sig s
+wait_for sig "# " || wait_for sig "$ "
+T send-keys -t sig "less $WORK/lines.txt" Enter
+expect sig "line 24" "less under the relay"
+kill -TERM "$(qel_pid sig)"
+ended_clean sig 143 "SIGTERM over less"
+# SIGHUP while the calculator is up.
+start sig2 s
+wait_for sig2 "# " || wait_for sig2 "$ "
+hot_key_c sig2
+expect sig2 " | Resident" "pop-up before SIGHUP"
+kill -HUP "$(qel_pid sig2)"
+ended_clean sig2 129 "SIGHUP while popped up"
+# SIGINT from outside while the shell has the terminal.
+start sig3 s
+wait_for sig3 "# " || wait_for sig3 "$ "
+kill -INT "$(qel_pid sig3)"
+ended_clean sig3 130 "SIGINT under the relay"
+
+# A shell that cannot start: its reason on the screen, its status, the
+# terminal as it was.
+printf '\177ELF' > "$WORK/badshell"; chmod +x "$WORK/badshell"
+T -f /dev/null new-session -d -s bad -x 80 -y 25 \
+  "before=\$(stty -g); SHELL='$WORK/badshell' '$QEL' s; status=\$?;
+   [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
+   echo \"qel ended: \$status, line settings \$same\"; sleep 60"
+expect bad "qel: cannot start $WORK/badshell" "a shell that cannot start"
+ended_clean bad 127 "a shell that cannot start"
 
 # --- Standard input not a terminal -------------------------------------
 out=$(echo | "$QEL" s 2>&1 >/dev/null); status=$?
