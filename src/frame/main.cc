@@ -1,6 +1,7 @@
 // qel: the program's entry point. Conventional -- options first, then the
 // switch word, the terminal, start-up and the calculator.
 #include <cstdio>
+#include <exception>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -41,5 +42,12 @@ int main(int argc, char** argv) {
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
   if (early_exit) return *early_exit;
-  return run_calculator(s, choices.hot_key_letter);
+  try {
+    return run_calculator(s, choices.hot_key_letter);
+  } catch (const std::exception& e) {
+    // Whatever went wrong, the terminal is given back as it was found.
+    platform->leave_screen();
+    std::fprintf(stderr, "qel: %s\n", e.what());
+    return 1;
+  }
 }
