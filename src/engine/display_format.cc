@@ -8,18 +8,6 @@
 #include "screen/register_windows.h"
 #include "screen/video.h"
 
-namespace {
-
-// Every register row, in the new bases or format.
-void redraw_registers(CalculatorState& s) {
-  draw_stack(s);
-  draw_memory(s, 'a');
-  draw_financial(s, 'a');
-  draw_summation(s);
-}
-
-}  // namespace
-
 int read_base_key(CalculatorState& s) {
   for (;;) {
     KeyCode k = read_key(s);
@@ -42,7 +30,7 @@ void choose_bases(CalculatorState& s, const KeyCommand& cmd) {
   if (base != -1) s.conversion_base = base;
   show_message(s, "");
   draw_status_line(s);
-  redraw_registers(s);
+  draw_all_registers(s);  // every row in the new bases or format
 }
 
 void choose_display(CalculatorState& s, const KeyCommand& cmd) {
@@ -73,5 +61,5 @@ void choose_display(CalculatorState& s, const KeyCommand& cmd) {
     beep(s);
   }
   show_message(s, "");
-  redraw_registers(s);
+  draw_all_registers(s);  // every row in the new bases or format
 }

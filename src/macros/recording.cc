@@ -85,10 +85,7 @@ void end_replay(CalculatorState& s) {
     s.pending_operator = s.saved_operator;
     end_command(s);
   }
-  draw_stack(s);
-  draw_memory(s, 'a');
-  draw_financial(s, 'a');
-  draw_summation(s);
+  draw_all_registers(s);
 }
 
 void record_key(CalculatorState& s, KeyCode k) {

@@ -105,3 +105,10 @@ void draw_hex_words(CalculatorState& s, double value) {
   }
   put_text(s, text);
 }
+
+void draw_all_registers(CalculatorState& s) {
+  draw_stack(s);
+  draw_memory(s, 'a');
+  draw_financial(s, 'a');
+  draw_summation(s);
+}

@@ -14,3 +14,6 @@ void draw_summation(CalculatorState& s);
 // selector: 'a' for all rows, or a register number 0..9.
 void draw_memory(CalculatorState& s, int selector);
 void draw_hex_words(CalculatorState& s, double value);
+// Every window: the stack and all rows of the memory, financial and
+// summation windows (each only where its screen shows).
+void draw_all_registers(CalculatorState& s);

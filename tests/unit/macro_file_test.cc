@@ -12,28 +12,13 @@
 #include "frame/startup.h"
 #include "macro_test_support.h"
 #include "macros/macro_file.h"
+#include "scratch_directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the test inside a fresh directory and goes back afterwards.
-class MacroFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("qel-macro-file-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, previous_;
-};
+using MacroFile = InScratchDirectory;
 
 std::string slurp(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

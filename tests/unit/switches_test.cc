@@ -11,6 +11,7 @@
 #include "frame/startup.h"
 #include "frame/switches.h"
 #include "headless.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -71,19 +72,8 @@ TEST(Monochrome, Adjustment) {
 }
 
 // Runs each case in a fresh temporary directory holding the listed files.
-class FileChoice : public ::testing::Test {
+class FileChoice : public InScratchDirectory {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / ("qel-choice-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
   void touch(const char* name) { std::ofstream(name) << ""; }
   std::string choose(const char* word, int& style) {
     CalculatorState s;
@@ -92,7 +82,6 @@ class FileChoice : public ::testing::Test {
     style = s.entry_style;
     return name;
   }
-  std::filesystem::path old_, dir_;
 };
 
 TEST_F(FileChoice, NoFilesMeansReversePolish) {
@@ -124,14 +113,11 @@ TEST_F(FileChoice, ReversePolishFileWins) {
   EXPECT_EQ(style, 0);
 }
 
-TEST(Startup, ReportAndBanner) {
+TEST_F(FileChoice, StartupReportAndBanner) {
   CalculatorState s;
   std::string out;
   SwitchChoices choices;
-  auto dir = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
   auto early = start_up(s, "s=q", out, choices);
-  std::filesystem::current_path(dir);
   EXPECT_FALSE(early.has_value());
   EXPECT_EQ(out,
             "Your configuration switches show an 8087 is present.\n\n"
