@@ -2,6 +2,7 @@
 // sample standard deviation, all kept current after every change. None of
 // the keys touches the stack or last x.
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/commands.h"
@@ -12,9 +13,9 @@
 namespace {
 
 constexpr char kIllegal[] = "Illegal summation.";
-// Relative to the squared mean, how far below zero rounding can take the
-// variance of values that are all equal.
-constexpr double kRounding = 1e-12;
+// How many units in the last place of the sum of squares, per value
+// entered, rounding can take the variance below zero.
+constexpr double kRoundingUnits = 4;
 
 // The sample variance from the updated registers, computed as
 // (sum_x2 - mean^2) / (n - 1) - mean^2, which equals
@@ -26,6 +27,25 @@ std::optional<double> sample_variance(const CalculatorState& s) {
   double d = s.sum_count - 1;
   if (d == 0) return std::nullopt;
   return a / d - m2;
+}
+
+struct Sums {
+  double count, x, x2, mean;
+};
+
+Sums sums_of(const CalculatorState& s) { return {s.sum_count, s.sum_x, s.sum_x2, s.sum_mean}; }
+
+void restore_sums(CalculatorState& s, const Sums& r) {
+  s.sum_count = r.count;
+  s.sum_x = r.x;
+  s.sum_x2 = r.x2;
+  s.sum_mean = r.mean;
+}
+
+// The spacing of doubles at |v|: one unit in its last place.
+double last_place(double v) {
+  v = std::fabs(v);
+  return std::nextafter(v, std::numeric_limits<double>::infinity()) - v;
 }
 
 void add_value(CalculatorState& s, double x) {
@@ -61,17 +81,21 @@ void sum_minus(CalculatorState& s, const KeyCommand& cmd) {
     return;
   }
   double x = s.stack_x;
+  const Sums before = sums_of(s);
   s.sum_count = s.sum_count - 1;
   s.sum_x = s.sum_x - x;
   s.sum_x2 = s.sum_x2 - x * x;
   s.sum_mean = s.sum_x / s.sum_count;
   double variance = sample_variance(s).value_or(0);
-  // Equal values left behind can round to a variance a hair below zero;
-  // that is no sign of a value that was never entered.
-  if (variance < 0 && -variance <= kRounding * s.sum_mean * s.sum_mean) variance = 0;
+  // Equal values left behind can round to a variance a little below zero,
+  // by no more than the rounding the sums have gathered: a few units in
+  // the last place of the sum of squares for each value entered. That is
+  // no sign of a value that was never entered; anything further below is.
+  double rounding = kRoundingUnits * before.count * last_place(before.x2);
+  if (variance < 0 && -variance <= rounding) variance = 0;
   if (variance < 0) {
-    // x cannot have been one of the values: put it back.
-    add_value(s, x);
+    // x cannot have been one of the values: the registers stay as they were.
+    restore_sums(s, before);
     show_error(s, kIllegal);
     end_command(s);
     return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "headless.h"
@@ -97,6 +98,62 @@ TEST(Summation, RemovingAValueThatCannotBeThereIsRefused) {
   EXPECT_EQ(c.message(), "Illegal summation.");
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.s.start_new_number, 1);
+}
+
+// Typed in full on the summation screen. Removing a value never entered
+// is refused however close the variance comes to zero, beyond what the
+// rounding of the sums can explain; a value that was entered still goes,
+// even when its removal rounds the variance a hair below zero.
+TEST(Summation, RemovalIsJudgedByTheRoundingOfTheSums) {
+  struct Case {
+    const char* entered;
+    const char* removed;
+    bool accepted;
+  } cases[] = {
+      {"100000000u100000000u100000000u", "100000070", false},  // variance -7350
+      {"1000u1000u1000u", "1000.0001", false},                  // variance about -1.5e-8
+      {".1u.1u.1u", ".1", true},                                 // rounds to -3.5e-18
+      {"5u7u", "123", true},  // one value left: no variance to judge by
+  };
+  for (const Case& k : cases) {
+    Calc c(1);
+    c.type("\\e").type(k.entered).type(k.removed);
+    Registers before = registers(c.s);
+    std::vector<std::string> rows;
+    for (int r = 12; r <= 16; ++r) rows.push_back(c.text(r));
+    c.type("\\u");
+    if (k.accepted) {
+      EXPECT_EQ(c.message(), "sum -") << k.removed;
+      EXPECT_EQ(c.platform.bells, 0) << k.removed;
+      EXPECT_EQ(c.s.sum_count, before.count - 1) << k.removed;
+      EXPECT_EQ(c.s.sum_deviation, 0) << k.removed;
+      EXPECT_EQ(c.text(16), "d:             0.00  Standard deviation") << k.removed;
+    } else {
+      EXPECT_EQ(c.message(), "Illegal summation.") << k.removed;
+      EXPECT_EQ(c.platform.bells, 1) << k.removed;
+      // Exactly as they were, not recomputed by adding the value back.
+      EXPECT_EQ(c.s.sum_count, before.count) << k.removed;
+      EXPECT_EQ(c.s.sum_x, before.sum) << k.removed;
+      EXPECT_EQ(c.s.sum_x2, before.sum2) << k.removed;
+      EXPECT_EQ(c.s.sum_mean, before.mean) << k.removed;
+      EXPECT_EQ(c.s.sum_deviation, before.deviation) << k.removed;
+      for (int r = 12; r <= 16; ++r) EXPECT_EQ(c.text(r), rows[r - 12]) << k.removed << " row " << r;
+    }
+  }
+}
+
+// A large value entered among small ones and taken out again leaves the
+// small ones behind: the cancellation in the sum of squares is rounding,
+// not a value that was never there.
+TEST(Summation, RemovingALargeValueAgainIsAccepted) {
+  Calc c(1);
+  add(c, {0.1, 1e8, 0.1});
+  c.s.stack_x = 1e8;
+  c.type("\\u");
+  EXPECT_EQ(c.message(), "sum -");
+  EXPECT_EQ(c.platform.bells, 0);
+  EXPECT_EQ(c.s.sum_count, 2);
+  EXPECT_EQ(c.s.sum_deviation, 0);
 }
 
 TEST(Summation, RemovingTheLastValueClearsWhateverXHolds) {
