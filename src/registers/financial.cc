@@ -8,6 +8,7 @@
 
 #include "engine/commands.h"
 #include "engine/key_path.h"
+#include "engine/math_functions.h"
 #include "registers/financial.h"
 #include "screen/layout.h"
 #include "screen/messages.h"
@@ -130,6 +131,33 @@ bool solve(CalculatorState& s, char row, const KeyCommand& cmd) {
   return false;
 }
 
+// The worksheet as a key found it, to be put back when its result is out
+// of range.
+struct Worksheet {
+  double n, rate, apr, pv, fv, pmt;
+  int digits_typed;
+};
+
+Worksheet worksheet_of(const CalculatorState& s) {
+  return {s.fin_n, s.fin_rate, s.fin_apr, s.fin_pv, s.fin_fv, s.fin_pmt, s.digits_typed};
+}
+
+void restore_worksheet(CalculatorState& s, const Worksheet& w) {
+  s.fin_n = w.n;
+  s.fin_rate = w.rate;
+  s.fin_apr = w.apr;
+  s.fin_pv = w.pv;
+  s.fin_fv = w.fv;
+  s.fin_pmt = w.pmt;
+  s.digits_typed = w.digits_typed;
+}
+
+bool finite(const Worksheet& w) {
+  for (double v : {w.n, w.rate, w.apr, w.pv, w.fv, w.pmt})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 char row_of(KeyCode k) {
   switch (k) {
     case 'N': return 'n';
@@ -151,6 +179,7 @@ void financial_key(CalculatorState& s, const KeyCommand& cmd) {
     beep(s);
     return;
   }
+  const Worksheet before = worksheet_of(s);
   if (s.digits_typed) {
     show_message(s, std::string("set ") + cmd.message);
     s.digits_typed = 0;
@@ -161,6 +190,12 @@ void financial_key(CalculatorState& s, const KeyCommand& cmd) {
   // The rate shown is always the one the formulas use.
   if (row == 'i') s.fin_apr = s.fin_rate * s.periods_per_year * 100;
 
+  // A result that overflowed, or is not a number, from registers that held
+  // numbers is a range error: nothing is stored.
+  if (finite(before) && !finite(worksheet_of(s))) {
+    restore_worksheet(s, before);
+    s.math_error = kRangeError;
+  }
   if (s.math_error) show_math_error(s);
   if (row == 'i' && s.debug) draw_financial(s, 's');
   draw_financial(s, row);
@@ -210,6 +245,8 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
     return;
   }
   double old_per_year = s.periods_per_year;
+  const std::string old_name = s.period_name;
+  const Worksheet before = worksheet_of(s);
   show_message(s, cmd.message);
   if (const Period* p = read_period(s)) {
     s.periods_per_year = p->per_year;
@@ -220,6 +257,17 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
     s.fin_rate = s.fin_rate * old_per_year / new_per_year;
     s.fin_n = std::floor(s.fin_n * new_per_year / old_per_year + 0.5);
     if (s.fin_n == 0) s.fin_pmt = 0;
+  }
+  // A rate or number of periods that overflows in the new period is a range
+  // error: the period and the registers stay as they were.
+  if (finite(before) && !finite(worksheet_of(s))) {
+    restore_worksheet(s, before);
+    s.periods_per_year = old_per_year;
+    s.period_name = old_name;
+    s.math_error = kRangeError;
+    show_math_error(s);
+    draw_financial(s, 'a');
+    return;
   }
   show_message(s, "");
   draw_financial(s, 'a');

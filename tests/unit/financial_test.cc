@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "headless.h"
 #include "stack_values.h"
@@ -221,6 +222,97 @@ TEST(FinancialSolve, ErrorsChangeNothing) {
     EXPECT_EQ(c.platform.bells, 1) << k.what;
     EXPECT_TRUE(snapshot(c.s) == before) << k.what;
   }
+}
+
+// The worksheet's registers and flag, without the entry state a math error
+// ends.
+struct Registers {
+  double n, rate, apr, pv, fv, pmt, per_year;
+  int digits_typed;
+  double x, y, z, t, last_x;
+  bool operator==(const Registers&) const = default;
+};
+
+Registers registers(const CalculatorState& s) {
+  return {s.fin_n,  s.fin_rate, s.fin_apr, s.fin_pv,  s.fin_fv,  s.fin_pmt,
+          s.periods_per_year, s.digits_typed, s.stack_x, s.stack_y, s.stack_z, s.stack_t, s.last_x};
+}
+
+std::vector<std::string> financial_rows(const Calc& c) {
+  std::vector<std::string> rows;
+  for (int r = 12; r <= 16; ++r) rows.push_back(c.text(r));
+  return rows;
+}
+
+// Typed in full: a negative number of periods makes (1 + i)^-N overflow,
+// and the future value comes out as no number at all.
+TEST(FinancialSolve, OverflowIsARangeErrorTyped) {
+  Calc c(1);
+  c.type("\\ht");
+  ASSERT_EQ(c.s.print_on, 1);
+  c.type("\\a1000000~N12I100~P5S");
+  std::vector<std::string> rows = financial_rows(c);
+  Registers before = registers(c.s);
+  c.platform.printed[c.s.printer_number].clear();
+  c.type("T");
+  EXPECT_EQ(c.message(), "Floating point range error.");
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_TRUE(registers(c.s) == before);
+  EXPECT_EQ(financial_rows(c), rows);
+  EXPECT_EQ(c.text(15).substr(0, 3), "T: ");
+  EXPECT_EQ(c.text(15).find("NaN"), std::string::npos);
+  EXPECT_EQ(c.platform.printed[c.s.printer_number], "");
+  EXPECT_EQ(c.s.math_error, 0);
+  EXPECT_EQ(c.s.start_new_number, 1);
+}
+
+// A solve from registers that all hold numbers whose result overflows or
+// is not a number stores nothing and reports the range error.
+TEST(FinancialSolve, OverflowIsARangeErrorForEveryKey) {
+  struct Case {
+    const char* what;
+    const char* key;
+    Worksheet w;
+  } cases[] = {
+      {"T when (1 + i)^-N overflows", "T", {-1e6, 0.01, 5, 0, -100}},
+      {"S when (1 + i)^-N overflows", "S", {-1e6, 0.01, 0, 5, -100}},
+      {"P when (1 + i)^-N overflows", "P", {-1e6, 0.01, 5, 5, 0}},
+      {"N when ln(1 + i) rounds to 0", "N", {0, 1e-17, 1000, 1, -100}},
+      {"I without payment overflowing", "I", {0.1, 0.01, -1, 1e300, 0}},
+  };
+  for (const Case& k : cases) {
+    Fin c(k.w);
+    c.type("\\ht\\a");  // the tape on, the rows drawn from the registers
+    c.platform.printed[c.s.printer_number].clear();
+    c.s.start_new_number = 0;
+    std::vector<std::string> rows = financial_rows(c);
+    Registers before = registers(c.s);
+    c.type(k.key);
+    EXPECT_EQ(c.message(), "Floating point range error.") << k.what;
+    EXPECT_EQ(c.platform.bells, 1) << k.what;
+    EXPECT_TRUE(registers(c.s) == before) << k.what;
+    EXPECT_EQ(financial_rows(c), rows) << k.what;
+    EXPECT_EQ(c.platform.printed[c.s.printer_number], "") << k.what;
+    EXPECT_EQ(c.s.start_new_number, 1) << k.what;
+  }
+}
+
+// A number of periods that overflows in the new period: the period and
+// every register stay as they were, and no payment is solved.
+TEST(ChangePeriod, OverflowIsARangeError) {
+  Fin c;
+  c.s.periods_per_year = 1;
+  c.s.period_name = "years";
+  c.load({1e308, 0.01, 1000, 0, -50});
+  c.type("\\a");
+  std::vector<std::string> rows = financial_rows(c);
+  Registers before = registers(c.s);
+  c.type("\\pd");
+  EXPECT_EQ(c.message(), "Floating point range error.");
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_TRUE(registers(c.s) == before);
+  EXPECT_EQ(c.s.period_name, "years");
+  EXPECT_EQ(financial_rows(c), rows);
 }
 
 TEST(FinancialKeys, NeverTouchTheStack) {
