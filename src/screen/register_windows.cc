@@ -2,9 +2,11 @@
 // the financial, summation and memory rows on their own screens.
 #include "screen/register_windows.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/number_text.h"
 #include "screen/layout.h"
@@ -12,12 +14,24 @@
 
 namespace {
 
+// The last column inside the frame; the frame stands in columns 78 and 79.
+constexpr int kLastColumn = 77;
+
 bool stack_visible(const CalculatorState& s) { return !s.macro_playing && s.screen_mode != kCalendarScreen; }
+
+// Writes text at the cursor, cut at the last column inside the frame: a row
+// with two base texts and the debug words can be wider than the frame, and
+// must neither overwrite it nor run on into the next row.
+void put_row_text(CalculatorState& s, std::string_view text) {
+  int room = kLastColumn + 1 - s.video.cursor_column;
+  if (room <= 0) return;
+  put_text(s, text.substr(0, std::min(text.size(), static_cast<std::size_t>(room))));
+}
 
 // One register row followed by the label text.
 void labelled_line(CalculatorState& s, int row, char letter, double value, const char* label) {
   draw_register_line(s, 2, row, letter, value);
-  put_text(s, label);
+  put_row_text(s, label);
 }
 
 }  // namespace
@@ -28,10 +42,10 @@ void draw_register_line(CalculatorState& s, int column, int row, char letter, do
   clear_line(s, row);
   char head[8];
   std::snprintf(head, sizeof head, "%c: ", letter);
-  put_text(s, head);
-  put_text(s, base_text(s, value, s.input_base));
+  put_row_text(s, head);
+  put_row_text(s, base_text(s, value, s.input_base));
   if ((letter == 'x' || letter == 'y') && s.conversion_base != s.input_base)
-    put_text(s, base_text(s, value, s.conversion_base));
+    put_row_text(s, base_text(s, value, s.conversion_base));
 }
 
 void draw_stack(CalculatorState& s) {
@@ -103,7 +117,7 @@ void draw_hex_words(CalculatorState& s, double value) {
     unsigned word = static_cast<unsigned>((bits >> shift) & 0xFFFF);
     at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at), " %04x", word);
   }
-  put_text(s, text);
+  put_row_text(s, text);
 }
 
 void draw_all_registers(CalculatorState& s) {

@@ -2,7 +2,13 @@
 // change how they read.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "headless.h"
 #include "screen/register_windows.h"
@@ -144,6 +150,64 @@ TEST(DisplayQuestion, PlacesWithoutFormatChangeOnlyBaseTexts) {
   EXPECT_EQ(c.s.decimal_places, 4);
   EXPECT_EQ(c.text(8), "x:             1.50             1.1000");
   EXPECT_EQ(c.message(), "");
+}
+
+// The frame's cells beside the stack rows (columns 0, 78 and 79 of rows 5
+// to 8) and the whole of row 9 below them, characters and attributes.
+std::vector<std::pair<std::uint8_t, std::uint8_t>> frame_and_row_9(const Calc& c) {
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> cells;
+  for (int r = 5; r <= 8; ++r)
+    for (int col : {0, 78, 79}) cells.emplace_back(c.ch(r, col), c.attr(r, col));
+  for (int col = 0; col < kScreenColumns; ++col) cells.emplace_back(c.ch(9, col), c.attr(9, col));
+  return cells;
+}
+
+// The x row as it would read without the frame: both base texts and, in
+// debug mode, the four hexadecimal words.
+std::string full_x_row(const Calc& c) {
+  std::string text = "x: " + base_text(c.s, c.s.stack_x, c.s.input_base);
+  if (c.s.conversion_base != c.s.input_base) text += base_text(c.s, c.s.stack_x, c.s.conversion_base);
+  if (c.s.debug) {
+    const auto bits = std::bit_cast<std::uint64_t>(c.s.stack_x);
+    for (int shift = 48; shift >= 0; shift -= 16) {
+      char word[8];
+      std::snprintf(word, sizeof word, " %04x", static_cast<unsigned>((bits >> shift) & 0xFFFF));
+      text += word;
+    }
+  }
+  return text;
+}
+
+// Rows wider than the frame are cut at column 77: the frame and the row
+// below are never written, before or after the row is drawn shorter.
+TEST(RegisterWindows, RowsWiderThanTheFrameAreCut) {
+  struct Case {
+    const char* setup;
+    std::size_t width;  // of the x row uncut, from column 2
+  } cases[] = {
+      {"d9=b23", 84},  // two base texts
+      {"b2=\\D", 80},  // one base text and the debug words
+  };
+  for (const Case& k : cases) {
+    Calc c(1);
+    c.type(k.setup);
+    const auto frame = frame_and_row_9(c);
+    c.type(std::string(36, '1'));
+    std::string full = full_x_row(c);
+    ASSERT_EQ(full.size(), k.width) << k.setup;
+    EXPECT_EQ(c.row(8).substr(2, 76), full.substr(0, 76)) << k.setup;
+    EXPECT_TRUE(frame_and_row_9(c) == frame) << k.setup;
+
+    c.type("=");  // y takes the wide row too
+    EXPECT_EQ(c.row(7).substr(2, 76), "y" + full.substr(1, 75)) << k.setup;
+    EXPECT_TRUE(frame_and_row_9(c) == frame) << k.setup;
+
+    c.type("z");  // x drawn shorter: nothing of the wide row is left over
+    EXPECT_EQ(c.s.stack_x, 0) << k.setup;
+    EXPECT_EQ(c.row(8).substr(2, 76), full_x_row(c) + std::string(76 - full_x_row(c).size(), ' ')) << k.setup;
+    EXPECT_TRUE(frame_and_row_9(c) == frame) << k.setup;
+    for (int col = 2; col <= 77; ++col) EXPECT_EQ(c.attr(8, col), colour_attribute(c.s, kRegister)) << col;
+  }
 }
 
 }  // namespace
