@@ -1,5 +1,6 @@
-// Register windows: one screen row per register. Each window draws nothing
-// while a macro replays, and only when its screen is showing.
+// Register windows: one screen row per register, cut at column 77 inside
+// the frame. Each window draws nothing while a macro replays, and only when
+// its screen is showing.
 #pragma once
 
 #include "engine/state.h"
