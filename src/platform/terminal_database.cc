@@ -54,6 +54,13 @@ bool terminal_type_known(const std::string& term, std::string& error) {
   return true;
 }
 
+bool line_drawing_offers(const std::string& acsc, char key) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == key) return true;
+  }
+  return false;
+}
+
 std::string terminal_string(const char* name) {
   char* text = tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<char*>(-1)) return {};

@@ -24,5 +24,10 @@ struct TerminalAbilities {
 // capabilities ("" when nothing does).
 std::string missing_abilities(const TerminalAbilities& abilities);
 
+// Whether the terminal's line-drawing set (its acsc string: pairs of a
+// VT100 line-drawing letter and the character the terminal shows it with)
+// has the letter `key`.
+bool line_drawing_offers(const std::string& acsc, char key);
+
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);

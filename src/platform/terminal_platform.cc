@@ -70,6 +70,7 @@ class TerminalPlatform : public Platform {
   FILE* output_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
+  std::string line_drawing_;  // the terminal's acsc: its line-drawing set
   ColourDepth depth_ = ColourDepth::none;
   std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
   short next_pair_ = 1;
@@ -126,6 +127,8 @@ void TerminalPlatform::enter_screen() {
   // normal screen when the window grew meanwhile.
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
                                       terminal_string("rmcup"));
+
+  line_drawing_ = terminal_string("acsc");
 
   entered_ = true;
   redraw_all_ = true;
@@ -325,7 +328,7 @@ void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint
     char line = utf8_ ? 0 : cp437_to_line_drawing(ch);
     if (utf8_ && wcwidth(static_cast<wchar_t>(u)) == 1) {
       text[0] = static_cast<wchar_t>(u);
-    } else if (line != 0 && (acs_map[static_cast<unsigned char>(line)] & A_ALTCHARSET)) {
+    } else if (line != 0 && line_drawing_offers(line_drawing_, line)) {
       // Without Unicode, lines come from the terminal's own line-drawing set
       // where it has one.
       text[0] = static_cast<wchar_t>(line);

@@ -243,6 +243,19 @@ for locale in "LANG=C LC_ALL=" "LC_ALL=C" "LC_ALL=POSIX"; do
   ended_with "$name" 0 "$locale"
 done
 
+# A terminal without a line-drawing set: plain ASCII.
+if infocmp ansi-mini >/dev/null 2>&1; then
+  T new-session -d -s ascii -x 80 -y 25 "cd '$WORK'; LC_ALL=C TERM=ansi-mini '$QEL'; echo \"qel ended: \$?\"; sleep 60"
+  if wait_for ascii "ESC to Quit"; then
+    [[ "$(screen ascii | head -1)" == "+$(printf '=%.0s' $(seq 77))+" && "$(screen ascii | sed -n 2p)" == "|"*"|" ]] \
+      && pass "no line-drawing set: the frame in ASCII" || fail "no line-drawing set: $(screen ascii | head -2)"
+  else
+    fail "ansi-mini: no calculator screen:"$'\n'"$(screen ascii)"
+  fi
+  T send-keys -t ascii Escape
+  wait_for ascii "qel ended: 0" || fail "ansi-mini: ESC did not end qel with 0"
+fi
+
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) FAILED"
   exit 1

@@ -67,6 +67,19 @@ TEST(TerminalAbilities, TerminalTypesFromTheDatabase) {
   EXPECT_EQ(error, "unknown terminal type 'qel-no-such-terminal' (not in the terminal database, or generic: gn)");
 }
 
+TEST(TerminalAbilities, LineDrawingLettersOfTheTerminal) {
+  const std::string vt100 = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  for (char key : std::string("lqkxmjwvtun")) EXPECT_TRUE(line_drawing_offers(vt100, key)) << key;
+  // Only the first of each pair is a letter the terminal offers.
+  const std::string partial = "lxqk";
+  EXPECT_TRUE(line_drawing_offers(partial, 'l'));
+  EXPECT_TRUE(line_drawing_offers(partial, 'q'));
+  EXPECT_FALSE(line_drawing_offers(partial, 'x'));
+  EXPECT_FALSE(line_drawing_offers(partial, 'k'));
+  EXPECT_FALSE(line_drawing_offers("", 'q'));
+  EXPECT_FALSE(line_drawing_offers("q", 'q'));  // a letter without its character
+}
+
 TEST(ColourDepth, FromTheTerminalUnlessNoColourIsAsked) {
   EXPECT_EQ(colour_depth(0), ColourDepth::none);
   EXPECT_EQ(colour_depth(2), ColourDepth::none);
