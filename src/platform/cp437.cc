@@ -85,3 +85,10 @@ char cp437_to_ascii(std::uint8_t byte) {
   if (byte > 0xB3 && byte < 0xDB) return '+';  // corners and joins
   return '?';
 }
+
+char cp437_to_line_drawing(std::uint8_t byte) {
+  // B3h to DAh in order: single, double and mixed lines alike.
+  static constexpr char kLines[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+  if (byte < 0xB3 || byte > 0xDA) return 0;
+  return kLines[byte - 0xB3];
+}

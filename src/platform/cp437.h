@@ -14,3 +14,9 @@ int unicode_to_cp437(char32_t ch);
 // A plain ASCII stand-in for `byte`, for terminals that cannot show Unicode:
 // box drawing as + - = |, arrows and symbols as the nearest ASCII mark.
 char cp437_to_ascii(std::uint8_t byte);
+
+// The VT100 line-drawing character (the key of terminfo's acsc: l k m j
+// corners, q x lines, t u w v tees, n the cross) that stands in for a box
+// drawing byte B3h-DAh, double lines drawn as single ones; 0 for any other
+// byte.
+char cp437_to_line_drawing(std::uint8_t byte);

@@ -6,15 +6,59 @@
 #include <curses.h>
 #include <term.h>
 
+namespace {
+bool has_string(const char* name) {
+  char* text = tigetstr(name);
+  return text != nullptr && text != reinterpret_cast<char*>(-1) && *text != '\0';
+}
+bool has_flag(const char* name) { return tigetflag(name) > 0; }
+}  // namespace
+
+std::string missing_abilities(const TerminalAbilities& abilities) {
+  std::string missing;
+  auto add = [&missing](const char* what) {
+    if (!missing.empty()) missing += ", ";
+    missing += what;
+  };
+  if (abilities.is_hard_copy) add("hard-copy (hc)");
+  if (abilities.is_generic) add("generic (gn)");
+  if (!abilities.has_cup) add("no cursor addressing (cup)");
+  if (!abilities.has_clear) add("no screen clearing (clear)");
+  return missing;
+}
+
 bool terminal_type_known(const std::string& term, std::string& error) {
   int status = 0;
   TERMINAL* previous = cur_term;
-  if (setupterm(term.c_str(), STDIN_FILENO, &status) != OK) {
-    error = status == -1 ? "the terminal database cannot be found" : "unknown terminal type '" + term + "'";
+  bool accepted = setupterm(term.c_str(), STDIN_FILENO, &status) == OK;
+  if (!accepted && cur_term == previous) {
+    // Nothing was read. The library says the same of a generic type (gn)
+    // as of a name it does not know.
+    error = status == -1 ? "the terminal database cannot be found"
+                         : "unknown terminal type '" + term + "' (not in the terminal database, or generic: gn)";
     return false;
   }
+  // The entry was read, also when the library refused it (a hard-copy one).
+  TerminalAbilities abilities;
+  abilities.has_cup = has_string("cup");
+  abilities.has_clear = has_string("clear");
+  abilities.is_hard_copy = has_flag("hc");
+  abilities.is_generic = has_flag("gn");
   del_curterm(set_curterm(previous));
+  std::string missing = missing_abilities(abilities);
+  if (missing.empty() && !accepted) missing = "refused by the curses library";
+  if (!missing.empty()) {
+    error = "terminal type '" + term + "' cannot draw the screen: " + missing;
+    return false;
+  }
   return true;
+}
+
+bool line_drawing_offers(const std::string& acsc, char key) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == key) return true;
+  }
+  return false;
 }
 
 std::string terminal_string(const char* name) {

@@ -4,9 +4,30 @@
 
 #include <string>
 
-// Whether `term` is a terminal type the database knows; writes nothing to
-// the terminal. On failure `error` says why in one line.
+// Whether `term` is a terminal type the database knows and one that can
+// draw the screen; writes nothing to the terminal. On failure `error` says
+// why in one line.
 bool terminal_type_known(const std::string& term, std::string& error);
+
+// What a terminal type must have to draw the calculator's screen: moving
+// the cursor anywhere (cup) and clearing the screen (clear), on a screen
+// rather than paper (hc) and as a real terminal rather than a generic
+// line type (gn).
+struct TerminalAbilities {
+  bool has_cup = false;
+  bool has_clear = false;
+  bool is_hard_copy = false;
+  bool is_generic = false;
+};
+
+// What keeps `abilities` from drawing the screen, in words naming the
+// capabilities ("" when nothing does).
+std::string missing_abilities(const TerminalAbilities& abilities);
+
+// Whether the terminal's line-drawing set (its acsc string: pairs of a
+// VT100 line-drawing letter and the character the terminal shows it with)
+// has the letter `key`.
+bool line_drawing_offers(const std::string& acsc, char key);
 
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);

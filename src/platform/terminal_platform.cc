@@ -28,6 +28,7 @@
 #include "platform/key_decoder.h"
 #include "platform/printer_ports.h"
 #include "platform/pty_host.h"
+#include "platform/shown_area.h"
 #include "platform/terminal_database.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_style.h"
@@ -69,9 +70,11 @@ class TerminalPlatform : public Platform {
   FILE* output_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
+  std::string line_drawing_;  // the terminal's acsc: its line-drawing set
   ColourDepth depth_ = ColourDepth::none;
   std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
   short next_pair_ = 1;
+  ShownArea shown_;  // the part of the cell buffer the terminal has room for
   bool too_small_ = false;
   bool redraw_all_ = true;
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
@@ -115,20 +118,23 @@ void TerminalPlatform::enter_screen() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
 
-  if (has_colors() && start_color() == OK) {
-    if (COLORS >= 16) depth_ = ColourDepth::sixteen;
-    else if (COLORS >= 8) depth_ = ColourDepth::eight;
-  }
+  // Asked for no colour, curses is never told of colours, so that no colour
+  // sequence reaches the terminal: attributes alone, as on a monochrome one.
+  if (!colour_refused(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK)
+    depth_ = colour_depth(COLORS);
   // What a signal handler writes before giving the modes back. The
   // alternate screen is blanked first: some terminals keep its rows in the
   // normal screen when the window grew meanwhile.
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
                                       terminal_string("rmcup"));
 
+  line_drawing_ = terminal_string("acsc");
+
   entered_ = true;
   redraw_all_ = true;
   cursor_shown_ = -1;
-  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  shown_ = shown_area(LINES, COLS);
+  too_small_ = !shown_.fits();
 }
 
 void TerminalPlatform::leave_screen() {
@@ -168,9 +174,9 @@ void TerminalPlatform::present(const VideoState& video) {
 KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
   present(video);
   for (;;) {
-    // Keys typed while the terminal is too small are dropped; popped up
-    // over the shell, ESC still sends the calculator away.
-    while (auto k = too_small_ && !host_ ? std::nullopt : decoder_.next()) {
+    // Keys typed while the terminal is too small are dropped, but for ESC:
+    // it ends the calculator, or sends it away from over the shell.
+    while (auto k = decoder_.next()) {
       if (!too_small_ || *k == key::escape) return *k;
     }
     switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
@@ -189,7 +195,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
         char bytes[256];
         ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw ProgramExit{1};
-        if (n > 0 && (!too_small_ || host_)) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        if (n > 0) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
         break;
       }
     }
@@ -257,7 +263,8 @@ void TerminalPlatform::follow_resize() {
   winsize size{};
   if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resizeterm(size.ws_row, size.ws_col);
-  too_small_ = LINES < kScreenRows || COLS < kScreenColumns;
+  shown_ = shown_area(LINES, COLS);
+  too_small_ = !shown_.fits();
   // Repaint from a blank terminal: after a resize its contents are unknown.
   erase();
   clearok(curscr, TRUE);
@@ -267,7 +274,7 @@ void TerminalPlatform::follow_resize() {
 void TerminalPlatform::show_size_notice() {
   char text[96];
   std::snprintf(text, sizeof text, "QEL needs a terminal of at least %d x %d (this one is %d x %d).",
-                kScreenColumns, kScreenRows, COLS, LINES);
+                kLeastColumns, kLeastRows, COLS, LINES);
   erase();
   attrset(A_NORMAL);
   // Wrap at blanks so that a narrow terminal still shows the whole notice.
@@ -291,8 +298,9 @@ void TerminalPlatform::draw(const VideoState& video) {
     show_size_notice();
     return;
   }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
+  // What does not fit (the frame's bottom line on 24 rows) is left out.
+  for (int row = 0; row < shown_.rows; ++row) {
+    for (int column = 0; column < shown_.columns; ++column) {
       std::size_t at = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
       std::uint8_t ch = video.buffer[at], attribute = video.buffer[at + 1];
       if (!redraw_all_ && drawn_[at] == ch && drawn_[at + 1] == attribute) continue;
@@ -317,8 +325,17 @@ void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint
   wchar_t text[2] = {L' ', L'\0'};
   if (!style.hidden) {
     char32_t u = cp437_to_unicode(ch);
-    if (utf8_ && wcwidth(static_cast<wchar_t>(u)) == 1) text[0] = static_cast<wchar_t>(u);
-    else text[0] = static_cast<wchar_t>(cp437_to_ascii(ch));
+    char line = utf8_ ? 0 : cp437_to_line_drawing(ch);
+    if (utf8_ && wcwidth(static_cast<wchar_t>(u)) == 1) {
+      text[0] = static_cast<wchar_t>(u);
+    } else if (line != 0 && line_drawing_offers(line_drawing_, line)) {
+      // Without Unicode, lines come from the terminal's own line-drawing set
+      // where it has one.
+      text[0] = static_cast<wchar_t>(line);
+      attrs |= A_ALTCHARSET;
+    } else {
+      text[0] = static_cast<wchar_t>(cp437_to_ascii(ch));
+    }
   }
   cchar_t cell;
   setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
@@ -338,8 +355,7 @@ int TerminalPlatform::colour_pair(int foreground, int background) {
 }
 
 void TerminalPlatform::place_cursor(const VideoState& video) {
-  bool on_screen = video.cursor_row >= 0 && video.cursor_row < kScreenRows && video.cursor_column >= 0 &&
-                   video.cursor_column < kScreenColumns;
+  bool on_screen = shown_.contains(video.cursor_row, video.cursor_column);
   int want = video.cursor_visible && on_screen ? 1 : 0;
   if (want) move(video.cursor_row, video.cursor_column);
   if (want != cursor_shown_ && curs_set(want) != ERR) cursor_shown_ = want;

@@ -6,6 +6,14 @@ namespace {
 constexpr int kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 }  // namespace
 
+ColourDepth colour_depth(int colours) {
+  if (colours >= 16) return ColourDepth::sixteen;
+  if (colours >= 8) return ColourDepth::eight;
+  return ColourDepth::none;
+}
+
+bool colour_refused(const char* value) { return value != nullptr && *value != '\0'; }
+
 int ansi_colour(int pc_colour) { return kPcToAnsi[pc_colour & 0x0F]; }
 
 TerminalStyle terminal_style(std::uint8_t attribute, ColourDepth depth) {

@@ -5,6 +5,12 @@
 
 enum class ColourDepth { none, eight, sixteen };
 
+// The depth for a terminal with `colours` colours (0 without colour).
+ColourDepth colour_depth(int colours);
+// Whether the environment's NO_COLOR (`value`, nullptr when unset) asks
+// for no colour: any value but the empty one does.
+bool colour_refused(const char* value);
+
 struct TerminalStyle {
   int foreground = 7;  // terminal colour number (ANSI order); unused without colour
   int background = 0;

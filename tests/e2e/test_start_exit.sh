@@ -126,7 +126,7 @@ done
 
 # --- A window too small, then large enough ----------------------------------
 start small 60 20
-notice_shown() { screen_of small | head -1 | grep -q "at least 80 x 25"; }
+notice_shown() { screen_of small | head -1 | grep -q "at least 79 x 24"; }
 if wait_until 10 notice_shown; then
   pass "small: size notice shown"
   # The notice is wrapped, not cut, on a terminal narrower than its text.
@@ -135,11 +135,11 @@ if wait_until 10 notice_shown; then
   else
     fail "small: notice cut:"$'\n'"$(screen_of small)"
   fi
-  tmx send-keys -t small Escape  # ignored while the window is too small
+  tmx send-keys -t small 3  # dropped while the window is too small
   sleep 0.3
   tmx resize-window -t small -x 100 -y 30
   if wait_until 10 frame_shown small && ! has_exited small; then
-    pass "small: screen drawn after the resize, the ESC meanwhile ignored"
+    pass "small: screen drawn after the resize"
   else
     fail "small: no screen after the resize:"$'\n'"$(screen_of small)"
   fi

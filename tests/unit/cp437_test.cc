@@ -22,6 +22,26 @@ TEST(Cp437, BoxSetEnterSymbolAndDiamond) {
   EXPECT_EQ(to_unicode({0x00, 0x01, 0x1F, 0x41, 0x7F, 0x80, 0xE3, 0xFF}), U" ☺▼A⌂Çπ\u00A0");
 }
 
+TEST(Cp437, LinesAsTheTerminalsLineDrawingSet) {
+  // The frame and grid (double lines) and the Enter symbol's single corner.
+  std::string frame;
+  for (std::uint8_t b : {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC, 0xCB, 0xCA, 0xCC, 0xB9, 0xCE})
+    frame += cp437_to_line_drawing(b);
+  EXPECT_EQ(frame, "lqkxmjwvtun");
+  std::string single;
+  for (std::uint8_t b : {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC2, 0xC1, 0xC3, 0xB4, 0xC5}) single += cp437_to_line_drawing(b);
+  EXPECT_EQ(single, "lqkxmjwvtun");
+  // Mixed single and double: the shape is kept.
+  EXPECT_EQ(cp437_to_line_drawing(0xD5), 'l');  // ╒
+  EXPECT_EQ(cp437_to_line_drawing(0xB6), 'u');  // ╢
+  EXPECT_EQ(cp437_to_line_drawing(0xD1), 'w');  // ╤
+  EXPECT_EQ(cp437_to_line_drawing(0xD0), 'v');  // ╨
+  EXPECT_EQ(cp437_to_line_drawing(0xD8), 'n');  // ╪
+  EXPECT_EQ(cp437_to_line_drawing(0xC7), 't');  // ╟
+  // Everything else keeps its ASCII stand-in.
+  for (std::uint8_t b : {0x00, 0x11, 0x41, 0xB0, 0xB2, 0xDB, 0xDF, 0xE3, 0xFF}) EXPECT_EQ(cp437_to_line_drawing(b), 0) << int(b);
+}
+
 TEST(Cp437, EveryByteRoundTrips) {
   for (int b = 1; b < 256; ++b) {
     EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(b))), b) << b;

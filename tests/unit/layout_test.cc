@@ -20,6 +20,33 @@ TEST(Layout, FrameCornersAndEdges) {
   EXPECT_EQ(c.attr(0, 0), 0x03);  // text colour on black
 }
 
+// A terminal of 79 x 24 shows rows 0-23 and columns 0-78 only: every
+// screen keeps row 24 to the frame's bottom line and column 79 blank.
+TEST(Layout, EveryScreenFitsInRows0To23AndColumns0To78) {
+  struct Case {
+    int entry_style;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {1, ""},    {0, ""},    {1, "\\b"}, {1, "\\a"}, {1, "\\e"}, {1, "\\f"},   {1, "?"},   {0, "?"},
+      {1, "M"},   {1, "h"},   {1, "\\h"}, {1, "r"},   {1, "d"},   {1, "1/0/"}, {1, "#"},   {1, "\\ma"},
+      {1, "123456789e99"},  {1, "b16"},
+  };
+  std::string bottom = "\xC8" + std::string(77, '\xCD') + "\xBC ";
+  for (const Case& k : cases) {
+    Calc c(k.entry_style);
+    c.type(k.keys);
+    // The READ ME notice has no frame: its row 24 is blank.
+    bool readme = std::string_view(k.keys) == "?";
+    EXPECT_EQ(c.row(24), readme ? std::string(80, ' ') : bottom) << "keys '" << k.keys << "'";
+    for (int r = 0; r < kScreenRows; ++r) EXPECT_EQ(c.ch(r, 79), ' ') << "keys '" << k.keys << "', row " << r;
+    if (c.s.video.cursor_visible) {
+      EXPECT_LT(c.s.video.cursor_row, 24) << "keys '" << k.keys << "'";
+      EXPECT_LT(c.s.video.cursor_column, 79) << "keys '" << k.keys << "'";
+    }
+  }
+}
+
 TEST(Layout, TitleInBothStyles) {
   Calc rpn(1);
   EXPECT_EQ(rpn.text(1, 2).substr(0, 34), "QEL Desk Calculator - Version 1.43");

@@ -1,0 +1,11 @@
+// The part of the cell buffer a terminal shows.
+#include "platform/shown_area.h"
+
+#include <algorithm>
+
+#include "engine/state.h"
+
+ShownArea shown_area(int terminal_rows, int terminal_columns) {
+  if (terminal_rows < kLeastRows || terminal_columns < kLeastColumns) return {};
+  return {std::min(terminal_rows, kScreenRows), std::min(terminal_columns, kScreenColumns)};
+}

@@ -1,0 +1,95 @@
+// What a terminal must offer and how much of the screen it shows: the
+// least size, the capabilities a terminal type needs, the colour depth.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/shown_area.h"
+#include "platform/terminal_database.h"
+#include "platform/terminal_style.h"
+
+namespace {
+
+TEST(ShownArea, RowsAndColumnsOfTheCellBufferForEachTerminalSize) {
+  struct Case {
+    int rows, columns;
+    int shown_rows, shown_columns;  // 0 x 0: the size notice
+  };
+  const Case cases[] = {
+      {25, 80, 25, 80}, {24, 80, 24, 80}, {24, 79, 24, 79}, {25, 79, 25, 79}, {60, 200, 25, 80},
+      {23, 79, 0, 0},   {24, 78, 0, 0},   {20, 60, 0, 0},   {23, 200, 0, 0},  {100, 78, 0, 0},
+      {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ShownArea area = shown_area(c.rows, c.columns);
+    EXPECT_EQ(area.rows, c.shown_rows) << c.columns << " x " << c.rows;
+    EXPECT_EQ(area.columns, c.shown_columns) << c.columns << " x " << c.rows;
+    EXPECT_EQ(area.fits(), c.shown_rows > 0) << c.columns << " x " << c.rows;
+  }
+  ShownArea least = shown_area(24, 79);
+  EXPECT_TRUE(least.contains(23, 78));
+  EXPECT_FALSE(least.contains(24, 0));
+  EXPECT_FALSE(least.contains(0, 79));
+  EXPECT_FALSE(least.contains(-1, 0));
+}
+
+TEST(TerminalAbilities, WhatIsMissingIsNamed) {
+  struct Case {
+    TerminalAbilities abilities;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {{true, true, false, false}, ""},
+      {{false, false, false, false}, "no cursor addressing (cup), no screen clearing (clear)"},
+      {{true, false, false, false}, "no screen clearing (clear)"},
+      {{false, true, false, false}, "no cursor addressing (cup)"},
+      {{true, true, true, false}, "hard-copy (hc)"},
+      {{true, true, false, true}, "generic (gn)"},
+      {{false, false, true, true}, "hard-copy (hc), generic (gn), no cursor addressing (cup), no screen clearing (clear)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(missing_abilities(c.abilities), c.missing);
+}
+
+TEST(TerminalAbilities, TerminalTypesFromTheDatabase) {
+  std::string error;
+  EXPECT_TRUE(terminal_type_known("xterm", error)) << error;
+  EXPECT_TRUE(terminal_type_known("vt100", error)) << error;
+  EXPECT_TRUE(terminal_type_known("linux", error)) << error;
+  EXPECT_FALSE(terminal_type_known("dumb", error));
+  EXPECT_EQ(error, "terminal type 'dumb' cannot draw the screen: no cursor addressing (cup), no screen clearing (clear)");
+  // A printer's entry (from the fuller database, when installed).
+  if (!terminal_type_known("lpr", error) && error.rfind("unknown", 0) != 0) {
+    EXPECT_EQ(error,
+              "terminal type 'lpr' cannot draw the screen: hard-copy (hc), no cursor addressing (cup), no screen "
+              "clearing (clear)");
+  }
+  EXPECT_FALSE(terminal_type_known("qel-no-such-terminal", error));
+  EXPECT_EQ(error, "unknown terminal type 'qel-no-such-terminal' (not in the terminal database, or generic: gn)");
+}
+
+TEST(TerminalAbilities, LineDrawingLettersOfTheTerminal) {
+  const std::string vt100 = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  for (char key : std::string("lqkxmjwvtun")) EXPECT_TRUE(line_drawing_offers(vt100, key)) << key;
+  // Only the first of each pair is a letter the terminal offers.
+  const std::string partial = "lxqk";
+  EXPECT_TRUE(line_drawing_offers(partial, 'l'));
+  EXPECT_TRUE(line_drawing_offers(partial, 'q'));
+  EXPECT_FALSE(line_drawing_offers(partial, 'x'));
+  EXPECT_FALSE(line_drawing_offers(partial, 'k'));
+  EXPECT_FALSE(line_drawing_offers("", 'q'));
+  EXPECT_FALSE(line_drawing_offers("q", 'q'));  // a letter without its character
+}
+
+TEST(ColourDepth, FromTheTerminalUnlessNoColourIsAsked) {
+  EXPECT_EQ(colour_depth(0), ColourDepth::none);
+  EXPECT_EQ(colour_depth(2), ColourDepth::none);
+  EXPECT_EQ(colour_depth(8), ColourDepth::eight);
+  EXPECT_EQ(colour_depth(16), ColourDepth::sixteen);
+  EXPECT_EQ(colour_depth(256), ColourDepth::sixteen);
+  EXPECT_FALSE(colour_refused(nullptr));
+  EXPECT_FALSE(colour_refused(""));
+  EXPECT_TRUE(colour_refused("1"));
+  EXPECT_TRUE(colour_refused("0"));  // any value at all
+}
+
+}  // namespace
