@@ -250,4 +250,21 @@ TEST(KeyPath, EscapeWhenResidentReturnsToActivation) {
   EXPECT_EQ(c.s.stack_x, 5);                // and the state so far stays
 }
 
+// The main-loop step catches that return: the command in progress is
+// abandoned, the calculator goes to the background, and the next pop-up
+// starts from the activation point.
+TEST(KeyPath, MainLoopStepCatchesTheReturnToActivation) {
+  Calc c;
+  c.s.resident = 1;
+  c.type("5");
+  c.platform.keys = {'d', key::escape};  // ESC answers the decimal-places prompt
+  EXPECT_FALSE(main_loop_step(c.s));
+  EXPECT_TRUE(c.platform.keys.empty());
+  EXPECT_EQ(c.s.decimal_places, 2);
+  c.type(std::string(1, key::escape) + "7");
+  EXPECT_EQ(c.platform.backgrounds, 1);
+  EXPECT_EQ(c.s.stack_x, 7);  // the activation ended the number entry
+  EXPECT_EQ(c.s.stack_y, 5);
+}
+
 }  // namespace
