@@ -11,8 +11,9 @@ namespace {
 constexpr KeyCommand U(KeyCode k, CommandHandler h, const char* message, const char* tape = "") {
   return {k, false, h, message, tape};
 }
-// An operator row: operator_key carries out `operation` on y and x, at once
-// in reverse Polish entry, when the next operator or = comes in algebraic.
+// An operator row: its handler, operator_key, carries out `operation` on y
+// and x at once in reverse Polish entry; in algebraic entry it keeps the row
+// pending until the next operator or =.
 constexpr KeyCommand O(KeyCode k, CommandHandler operation, const char* message, const char* tape) {
   return {k, false, operator_key, message, tape, operation};
 }
