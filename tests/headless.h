@@ -80,7 +80,7 @@ struct Calc {
     activate(s);
   }
 
-  // Types the keys and runs each through the main loop, and any macro
+  // Types the keys and runs each through a main-loop step, and any macro
   // replay they start. A prompt left waiting when the keys run out is
   // abandoned.
   Calc& type(std::string_view text) {
@@ -94,10 +94,13 @@ struct Calc {
   Calc& run() {
     try {
       // A replay runs to its end even when the script has no keys left.
+      // ESC in resident mode goes back to the background and pops up again
+      // as the frame does.
       while (!platform.keys.empty() || s.macro_playing) {
-        s.math_error = 0;
-        KeyCode k = read_key(s);
-        dispatch_key(s, k);
+        if (!main_loop_step(s)) {
+          platform.go_background('C');
+          activate(s);
+        }
       }
     } catch (const KeysExhausted&) {
     } catch (const ProgramExit& e) {

@@ -15,10 +15,37 @@ void enter_exponent(CalculatorState& s, const KeyCommand& cmd);
 // engine/two_number_ops.cc
 void equals_key(CalculatorState& s, const KeyCommand& cmd);
 void operator_key(CalculatorState& s, const KeyCommand& cmd);
+// The operations of the operator rows, on y and x (KeyCommand::operation).
+void y_plus_x(CalculatorState& s, const KeyCommand& cmd);
+void y_minus_x(CalculatorState& s, const KeyCommand& cmd);
+void y_times_x(CalculatorState& s, const KeyCommand& cmd);
+void y_over_x(CalculatorState& s, const KeyCommand& cmd);
+void y_to_the_x(CalculatorState& s, const KeyCommand& cmd);
+void y_mod_x(CalculatorState& s, const KeyCommand& cmd);
+void y_and_x(CalculatorState& s, const KeyCommand& cmd);
+void y_or_x(CalculatorState& s, const KeyCommand& cmd);
+void y_xor_x(CalculatorState& s, const KeyCommand& cmd);
 
 // engine/stack_functions.cc
 void change_sign(CalculatorState& s, const KeyCommand& cmd);
-void one_number_function(CalculatorState& s, const KeyCommand& cmd);
+void sine(CalculatorState& s, const KeyCommand& cmd);
+void cosine(CalculatorState& s, const KeyCommand& cmd);
+void tangent(CalculatorState& s, const KeyCommand& cmd);
+void inverse_sine(CalculatorState& s, const KeyCommand& cmd);
+void inverse_cosine(CalculatorState& s, const KeyCommand& cmd);
+void inverse_tangent(CalculatorState& s, const KeyCommand& cmd);
+void common_log(CalculatorState& s, const KeyCommand& cmd);
+void natural_log(CalculatorState& s, const KeyCommand& cmd);
+void ten_to_the_x(CalculatorState& s, const KeyCommand& cmd);
+void e_to_the_x(CalculatorState& s, const KeyCommand& cmd);
+void square_root(CalculatorState& s, const KeyCommand& cmd);
+void square(CalculatorState& s, const KeyCommand& cmd);
+void integer_part(CalculatorState& s, const KeyCommand& cmd);
+void fractional_part(CalculatorState& s, const KeyCommand& cmd);
+void factorial(CalculatorState& s, const KeyCommand& cmd);
+void reciprocal(CalculatorState& s, const KeyCommand& cmd);
+void rectangular_to_polar(CalculatorState& s, const KeyCommand& cmd);
+void polar_to_rectangular(CalculatorState& s, const KeyCommand& cmd);
 void last_x_key(CalculatorState& s, const KeyCommand& cmd);
 void pi_key(CalculatorState& s, const KeyCommand& cmd);
 void roll_down(CalculatorState& s, const KeyCommand& cmd);
@@ -39,8 +66,12 @@ void recall_register(CalculatorState& s, const KeyCommand& cmd);
 void write_memory(CalculatorState& s, const KeyCommand& cmd);
 void clear_memory(CalculatorState& s, const KeyCommand& cmd);
 
-// registers/financial.cc (N I S T P share financial_key)
-void financial_key(CalculatorState& s, const KeyCommand& cmd);
+// registers/financial.cc
+void periods_key(CalculatorState& s, const KeyCommand& cmd);
+void rate_key(CalculatorState& s, const KeyCommand& cmd);
+void present_value_key(CalculatorState& s, const KeyCommand& cmd);
+void future_value_key(CalculatorState& s, const KeyCommand& cmd);
+void payment_key(CalculatorState& s, const KeyCommand& cmd);
 void clear_financial(CalculatorState& s, const KeyCommand& cmd);
 void change_period(CalculatorState& s, const KeyCommand& cmd);
 

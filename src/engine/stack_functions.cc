@@ -29,70 +29,26 @@ void replace_x(CalculatorState& s, const KeyCommand& cmd, double r, bool keep_la
   tape_result(s);
 }
 
-// The functions that follow the common pattern: the result from x, the
-// error check, and for the inverse functions the conversion to degrees.
-void checked_function(CalculatorState& s, const KeyCommand& cmd) {
-  const double x = s.stack_x;
-  const double angle = s.degrees ? to_radians(x) : x;
-  bool inverse = false;
-  double r = 0;
-  if (!cmd.shifted) {
-    switch (cmd.key) {
-      case 'c': r = checked_cosine(s, angle); break;
-      case 's': r = checked_sine(s, angle); break;
-      case 't': r = checked_tangent(s, angle); break;
-      case 'l': r = checked_log10(s, x); break;
-      case 'n': r = checked_log(s, x); break;
-      case 'q': r = checked_sqrt(s, x); break;
-      default: return;
-    }
-  } else {
-    inverse = cmd.key == 'c' || cmd.key == 's' || cmd.key == 't';
-    switch (cmd.key) {
-      case 'c': r = arc_cosine(s, x); break;
-      case 's': r = arc_sine(s, x); break;
-      case 't': r = std::atan(x); break;
-      case 'l': r = std::pow(10.0, x); break;
-      case 'n': r = std::exp(x); break;
-      default: return;
-    }
-  }
+using CheckedFunction = double (*)(CalculatorState&, double);
+
+// sin, cos, tan: x is an angle in the current mode.
+void angle_function(CalculatorState& s, const KeyCommand& cmd, CheckedFunction f) {
+  show_message(s, cmd.message);
+  const double r = f(s, s.degrees ? to_radians(s.stack_x) : s.stack_x);
   if (refused(s, r)) return;
-  if (inverse && s.degrees) r = to_degrees(r);
   replace_x(s, cmd, r);
 }
 
-void factorial(CalculatorState& s, const KeyCommand& cmd) {
-  const double x = s.stack_x;
-  if (!(x == std::floor(x)) || x < 0) {
-    show_error(s, "Illegal argument.");
-    end_command(s);
-    return;
-  }
-  if (x > 170) {
-    show_error(s, "Overflow.");
-    end_command(s);
-    return;
-  }
+// arcsin, arccos, arctan: the result is an angle in the current mode.
+void inverse_angle_function(CalculatorState& s, const KeyCommand& cmd, CheckedFunction f) {
   show_message(s, cmd.message);
-  double r = 1;
-  const int n = static_cast<int>(x);
-  for (int i = 1; i <= n; ++i) r *= i;
-  replace_x(s, cmd, r);
-}
-
-void reciprocal(CalculatorState& s, const KeyCommand& cmd) {
-  if (s.stack_x == 0) {
-    show_error(s, "Divide by zero.");
-    return;
-  }
-  show_message(s, cmd.message);
-  double r = 1 / s.stack_x;
+  const double r = f(s, s.stack_x);
   if (refused(s, r)) return;
-  replace_x(s, cmd, r, true);
+  replace_x(s, cmd, s.degrees ? to_degrees(r) : r);
 }
 
-// Square, integer and fractional part: no range checks of their own.
+// The other functions with one result for x: r is already computed, and a
+// range check has set math_error where it failed.
 void plain_function(CalculatorState& s, const KeyCommand& cmd, double r) {
   show_message(s, cmd.message);
   if (refused(s, r)) return;
@@ -126,24 +82,6 @@ void store_pair(CalculatorState& s, double nx, double ny) {
   tape_result_pair(s);
 }
 
-void rectangular_to_polar(CalculatorState& s, const KeyCommand& cmd) {
-  show_message(s, cmd.message);
-  tape_operands(s, cmd.tape);
-  const double x = s.stack_x, y = s.stack_y;
-  if (x == 0 && y == 0) return store_pair(s, x, y);
-  double theta = polar_angle(x, y);
-  if (s.degrees) theta = to_degrees(theta);
-  store_pair(s, std::sqrt(x * x + y * y), theta);
-}
-
-void polar_to_rectangular(CalculatorState& s, const KeyCommand& cmd) {
-  show_message(s, cmd.message);
-  tape_operands(s, cmd.tape);
-  const double radius = s.stack_x;
-  const double theta = s.degrees ? to_radians(s.stack_y) : s.stack_y;
-  store_pair(s, radius * std::cos(theta), radius * std::sin(theta));
-}
-
 // Pi and last x: a value brought onto the stack under the lift flags.
 void bring_value(CalculatorState& s, const KeyCommand& cmd, double value) {
   show_message(s, cmd.message);
@@ -174,26 +112,72 @@ void change_sign(CalculatorState& s, const KeyCommand& cmd) {
   tape_result(s);
 }
 
-void one_number_function(CalculatorState& s, const KeyCommand& cmd) {
+void sine(CalculatorState& s, const KeyCommand& cmd) { angle_function(s, cmd, checked_sine); }
+void cosine(CalculatorState& s, const KeyCommand& cmd) { angle_function(s, cmd, checked_cosine); }
+void tangent(CalculatorState& s, const KeyCommand& cmd) { angle_function(s, cmd, checked_tangent); }
+void inverse_sine(CalculatorState& s, const KeyCommand& cmd) { inverse_angle_function(s, cmd, arc_sine); }
+void inverse_cosine(CalculatorState& s, const KeyCommand& cmd) { inverse_angle_function(s, cmd, arc_cosine); }
+void inverse_tangent(CalculatorState& s, const KeyCommand& cmd) {
+  inverse_angle_function(s, cmd, [](CalculatorState&, double v) { return std::atan(v); });
+}
+
+void common_log(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, checked_log10(s, s.stack_x)); }
+void natural_log(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, checked_log(s, s.stack_x)); }
+void ten_to_the_x(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, std::pow(10.0, s.stack_x)); }
+void e_to_the_x(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, std::exp(s.stack_x)); }
+void square_root(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, checked_sqrt(s, s.stack_x)); }
+void square(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, s.stack_x * s.stack_x); }
+void integer_part(CalculatorState& s, const KeyCommand& cmd) { plain_function(s, cmd, std::trunc(s.stack_x)); }
+void fractional_part(CalculatorState& s, const KeyCommand& cmd) {
+  plain_function(s, cmd, s.stack_x - std::trunc(s.stack_x));
+}
+
+void factorial(CalculatorState& s, const KeyCommand& cmd) {
   const double x = s.stack_x;
-  if (cmd.shifted) {
-    switch (cmd.key) {
-      case 'k': return polar_to_rectangular(s, cmd);
-      case 'q': return plain_function(s, cmd, x * x);
-      default: break;
-    }
-  } else {
-    switch (cmd.key) {
-      case '!': return factorial(s, cmd);
-      case 'o': return reciprocal(s, cmd);
-      case 'k': return rectangular_to_polar(s, cmd);
-      case 'i': return plain_function(s, cmd, std::trunc(x));
-      case 'f': return plain_function(s, cmd, x - std::trunc(x));
-      default: break;
-    }
+  if (!(x == std::floor(x)) || x < 0) {
+    show_error(s, "Illegal argument.");
+    end_command(s);
+    return;
+  }
+  if (x > 170) {
+    show_error(s, "Overflow.");
+    end_command(s);
+    return;
   }
   show_message(s, cmd.message);
-  checked_function(s, cmd);
+  double r = 1;
+  const int n = static_cast<int>(x);
+  for (int i = 1; i <= n; ++i) r *= i;
+  replace_x(s, cmd, r);
+}
+
+void reciprocal(CalculatorState& s, const KeyCommand& cmd) {
+  if (s.stack_x == 0) {
+    show_error(s, "Divide by zero.");
+    return;
+  }
+  show_message(s, cmd.message);
+  double r = 1 / s.stack_x;
+  if (refused(s, r)) return;
+  replace_x(s, cmd, r, true);
+}
+
+void rectangular_to_polar(CalculatorState& s, const KeyCommand& cmd) {
+  show_message(s, cmd.message);
+  tape_operands(s, cmd.tape);
+  const double x = s.stack_x, y = s.stack_y;
+  if (x == 0 && y == 0) return store_pair(s, x, y);
+  double theta = polar_angle(x, y);
+  if (s.degrees) theta = to_degrees(theta);
+  store_pair(s, std::sqrt(x * x + y * y), theta);
+}
+
+void polar_to_rectangular(CalculatorState& s, const KeyCommand& cmd) {
+  show_message(s, cmd.message);
+  tape_operands(s, cmd.tape);
+  const double radius = s.stack_x;
+  const double theta = s.degrees ? to_radians(s.stack_y) : s.stack_y;
+  store_pair(s, radius * std::cos(theta), radius * std::sin(theta));
 }
 
 void last_x_key(CalculatorState& s, const KeyCommand& cmd) { bring_value(s, cmd, s.last_x); }
@@ -246,7 +230,7 @@ void clear_x(CalculatorState& s, const KeyCommand& cmd) {
 
 void clear_stack(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  s.repeat_operator = s.saved_operator = s.pending_operator = 0;
+  s.repeat_operator = s.saved_operator = s.pending_operator = nullptr;
   s.stack_x = s.stack_y = s.stack_z = s.stack_t = 0;
   end_command(s);
   draw_stack(s);

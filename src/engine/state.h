@@ -11,6 +11,7 @@
 
 class Platform;
 class PrinterStream;
+struct KeyCommand;
 
 using KeyCode = std::uint8_t;
 
@@ -83,8 +84,10 @@ struct CalculatorState {
 
   // Command state.
   int shift_pending = 0;
-  int pending_operator = 0;
-  int repeat_operator = 0;
+  // Operators are their key-map rows (nullptr for none): the one waiting
+  // for its second operand in algebraic entry, and the one = repeats.
+  const KeyCommand* pending_operator = nullptr;
+  const KeyCommand* repeat_operator = nullptr;
   int math_error = 0;  // 0, 0x21 domain, 0x22 range
 
   // Modes and options.
@@ -123,7 +126,7 @@ struct CalculatorState {
   MacroText macro_buffer{};
   int macro_restore = 0;
   double saved_y = 0, saved_z = 0, saved_t = 0;
-  int saved_operator = 0;
+  const KeyCommand* saved_operator = nullptr;
   MacroTable macros{};
   int macro_chain_count = 0;  // F-key hand-overs in the current replay
   int definition_filled = 0;  // a full definition ended on this key or its shift prefix

@@ -26,25 +26,38 @@ void fail(CalculatorState& s, const char* text) {
   end_command(s);
 }
 
-void integer_operation(CalculatorState& s, const KeyCommand& cmd) {
+using IntegerRule = std::int32_t (*)(std::int32_t y, std::int32_t x);
+
+// Remainder and the bitwise operations work on whole numbers within 32 bits;
+// the remainder also needs x non-zero.
+void integer_operation(CalculatorState& s, const KeyCommand& cmd, IntegerRule rule, bool divides = false) {
   if (!is_whole_32(s.stack_x) || !is_whole_32(s.stack_y)) return fail(s, "Illegal argument.");
-  if (cmd.key == '%' && s.stack_x == 0) return fail(s, "Divide by zero.");
+  if (divides && s.stack_x == 0) return fail(s, "Divide by zero.");
   show_message(s, cmd.message);
   tape_operands(s, cmd.tape);
-  const auto y = static_cast<std::int32_t>(s.stack_y);
-  const auto x = static_cast<std::int32_t>(s.stack_x);
-  std::int32_t r = 0;
-  switch (cmd.key) {
-    case '%': r = y % x; break;
-    case '&': r = y & x; break;
-    case '|': r = y | x; break;
-    default: r = y ^ x; break;
-  }
+  s.stack_y = rule(static_cast<std::int32_t>(s.stack_y), static_cast<std::int32_t>(s.stack_x));
+  finish_operation(s);
+}
+
+// y takes r, the result of y and x.
+void arithmetic_operation(CalculatorState& s, const KeyCommand& cmd, double r) {
+  show_message(s, cmd.message);
+  tape_operands(s, cmd.tape);
   s.stack_y = r;
   finish_operation(s);
 }
 
-void power_operation(CalculatorState& s, const KeyCommand& cmd) {
+}  // namespace
+
+void y_plus_x(CalculatorState& s, const KeyCommand& cmd) { arithmetic_operation(s, cmd, s.stack_y + s.stack_x); }
+void y_minus_x(CalculatorState& s, const KeyCommand& cmd) { arithmetic_operation(s, cmd, s.stack_y - s.stack_x); }
+void y_times_x(CalculatorState& s, const KeyCommand& cmd) { arithmetic_operation(s, cmd, s.stack_y * s.stack_x); }
+void y_over_x(CalculatorState& s, const KeyCommand& cmd) {
+  if (s.stack_x == 0) return fail(s, "Divide by zero.");
+  arithmetic_operation(s, cmd, s.stack_y / s.stack_x);
+}
+
+void y_to_the_x(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
   const double r = checked_power(s, s.stack_y, s.stack_x);
   if (s.math_error) return show_math_error(s);
@@ -53,47 +66,32 @@ void power_operation(CalculatorState& s, const KeyCommand& cmd) {
   finish_operation(s);
 }
 
-void arithmetic_operation(CalculatorState& s, const KeyCommand& cmd) {
-  if (cmd.key == '/' && s.stack_x == 0) return fail(s, "Divide by zero.");
-  show_message(s, cmd.message);
-  tape_operands(s, cmd.tape);
-  switch (cmd.key) {
-    case '+': s.stack_y += s.stack_x; break;
-    case '-': s.stack_y -= s.stack_x; break;
-    case '*': s.stack_y *= s.stack_x; break;
-    default: s.stack_y /= s.stack_x; break;
-  }
-  finish_operation(s);
+void y_mod_x(CalculatorState& s, const KeyCommand& cmd) {
+  integer_operation(s, cmd, [](std::int32_t y, std::int32_t x) { return y % x; }, true);
+}
+void y_and_x(CalculatorState& s, const KeyCommand& cmd) {
+  integer_operation(s, cmd, [](std::int32_t y, std::int32_t x) { return y & x; });
+}
+void y_or_x(CalculatorState& s, const KeyCommand& cmd) {
+  integer_operation(s, cmd, [](std::int32_t y, std::int32_t x) { return y | x; });
+}
+void y_xor_x(CalculatorState& s, const KeyCommand& cmd) {
+  integer_operation(s, cmd, [](std::int32_t y, std::int32_t x) { return y ^ x; });
 }
 
-}  // namespace
-
 void perform_operator(CalculatorState& s) {
-  const int op = s.pending_operator;
-  const KeyCommand* cmd = op > 0 && op < 256 ? find_command(static_cast<KeyCode>(op), false) : nullptr;
-  if (!cmd || cmd->handler != operator_key) return;
-  switch (op) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-      return arithmetic_operation(s, *cmd);
-    case '^':
-      return power_operation(s, *cmd);
-    default:
-      return integer_operation(s, *cmd);
-  }
+  if (const KeyCommand* op = s.pending_operator) op->operation(s, *op);
 }
 
 void operator_key(CalculatorState& s, const KeyCommand& cmd) {
   if (reverse_polish(s)) {
-    s.pending_operator = cmd.key;
+    s.pending_operator = &cmd;
     perform_operator(s);
     return;
   }
   if (s.pending_operator) perform_operator(s);
-  s.pending_operator = cmd.key;
-  s.repeat_operator = 0;
+  s.pending_operator = &cmd;
+  s.repeat_operator = nullptr;
   // The first operand goes into y (and z and t); the second, when typed,
   // overwrites the copy left in x.
   s.lift_disabled = 0;
@@ -120,10 +118,10 @@ void equals_key(CalculatorState& s, const KeyCommand& cmd) {
   if (s.pending_operator) {
     perform_operator(s);
     s.repeat_operator = s.pending_operator;
-    s.pending_operator = 0;
+    s.pending_operator = nullptr;
   } else if (s.repeat_operator) {
     s.pending_operator = s.repeat_operator;
     perform_operator(s);
-    s.pending_operator = 0;
+    s.pending_operator = nullptr;
   }
 }

@@ -3,5 +3,6 @@
 
 #include "engine/state.h"
 
-// Carries out pending_operator on y and x; nothing when it is 0.
+// Carries out the operation of the pending operator's row on y and x;
+// nothing when no operator is pending.
 void perform_operator(CalculatorState& s);

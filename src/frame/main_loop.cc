@@ -22,11 +22,14 @@ void activate(CalculatorState& s) {
   end_command(s);
 }
 
-void main_loop(CalculatorState& s) {
-  for (;;) {
+bool main_loop_step(CalculatorState& s) {
+  try {
     s.math_error = 0;
     KeyCode k = read_key(s);
     dispatch_key(s, k);
+    return true;
+  } catch (const ReturnToActivation&) {
+    return false;
   }
 }
 
@@ -34,11 +37,9 @@ int run_calculator(CalculatorState& s, char hot_key_letter) {
   try {
     if (!s.resident) s.platform->enter_screen();
     for (;;) {
-      try {
-        if (s.resident) s.platform->go_background(hot_key_letter);
-        activate(s);
-        main_loop(s);
-      } catch (const ReturnToActivation&) {
+      if (s.resident) s.platform->go_background(hot_key_letter);
+      activate(s);
+      while (main_loop_step(s)) {
       }
     }
   } catch (const ProgramExit& e) {

@@ -10,9 +10,14 @@
 // What every start and every pop-up does before the main loop.
 void activate(CalculatorState& s);
 
-// Reads and dispatches keys for ever.
-[[noreturn]] void main_loop(CalculatorState& s);
+// One turn of the main loop, the same for the program and for the tests:
+// clear math_error, read one key, dispatch it. Returns false when ESC in
+// resident mode abandoned the command in progress (the caller goes back to
+// the activation point), true otherwise. ESC when not resident ends the
+// program by throwing ProgramExit.
+bool main_loop_step(CalculatorState& s);
 
-// From the activation point on: activation, main loop, and back to the
-// activation point after each ESC in resident mode. Returns the exit code.
+// From the activation point on: activation, main loop steps, and back to
+// the activation point after each ESC in resident mode. Returns the exit
+// code.
 int run_calculator(CalculatorState& s, char hot_key_letter);

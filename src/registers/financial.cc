@@ -158,24 +158,10 @@ bool finite(const Worksheet& w) {
   return true;
 }
 
-char row_of(KeyCode k) {
-  switch (k) {
-    case 'N': return 'n';
-    case 'I': return 'i';
-    case 'S': return 's';
-    case 'T': return 't';
-    case 'P': return 'p';
-  }
-  return 0;
-}
-
-}  // namespace
-
-// N, I, S, T, P: store x when digits were typed since the last financial
-// key, otherwise solve the register from the other four.
-void financial_key(CalculatorState& s, const KeyCommand& cmd) {
-  char row = row_of(cmd.key);
-  if (s.screen_mode != kFinancialScreen || row == 0) {
+// N, I, S, T, P: store x in register `row` when digits were typed since the
+// last financial key, otherwise solve the register from the other four.
+void store_or_solve(CalculatorState& s, const KeyCommand& cmd, char row) {
+  if (s.screen_mode != kFinancialScreen) {
     beep(s);
     return;
   }
@@ -201,6 +187,14 @@ void financial_key(CalculatorState& s, const KeyCommand& cmd) {
   draw_financial(s, row);
   end_command(s);
 }
+
+}  // namespace
+
+void periods_key(CalculatorState& s, const KeyCommand& cmd) { store_or_solve(s, cmd, 'n'); }
+void rate_key(CalculatorState& s, const KeyCommand& cmd) { store_or_solve(s, cmd, 'i'); }
+void present_value_key(CalculatorState& s, const KeyCommand& cmd) { store_or_solve(s, cmd, 's'); }
+void future_value_key(CalculatorState& s, const KeyCommand& cmd) { store_or_solve(s, cmd, 't'); }
+void payment_key(CalculatorState& s, const KeyCommand& cmd) { store_or_solve(s, cmd, 'p'); }
 
 void clear_financial(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
@@ -276,7 +270,7 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
     // history.
     int saved = s.digits_typed;
     s.digits_typed = 0;
-    financial_key(s, *find_command('P', false));
+    payment_key(s, *find_command('P', false));
     s.digits_typed = saved;
   }
 }

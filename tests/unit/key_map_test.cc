@@ -32,33 +32,33 @@ TEST(KeyMap, EveryRow) {
       {'|', false, operator_key, "y or x", "or"},
       {'$', false, operator_key, "y xor x", "xor"},
       {'~', false, change_sign, "-x", "~"},
-      {'!', false, one_number_function, "x!", "!"},
+      {'!', false, factorial, "x!", "!"},
       {'\\', false, shift_prefix, "shift", ""},
       {'a', false, normal_screen, "", ""},
       {'b', false, choose_bases, "Base for input [2-9, 0=10, H=Hex]? ", ""},
-      {'c', false, one_number_function, "cos(x)", "cos"},
+      {'c', false, cosine, "cos(x)", "cos"},
       {'d', false, choose_display, "Decimal places [0-9]? ", ""},
-      {'f', false, one_number_function, "frac(x)", "frac"},
+      {'f', false, fractional_part, "frac(x)", "frac"},
       {'h', false, show_history, "", ""},
-      {'i', false, one_number_function, "int(x)", "int"},
-      {'I', false, financial_key, "interest rate", ""},
-      {'k', false, one_number_function, "rectangular to polar", "r to p"},
-      {'l', false, one_number_function, "log10(x)", "log10"},
+      {'i', false, integer_part, "int(x)", "int"},
+      {'I', false, rate_key, "interest rate", ""},
+      {'k', false, rectangular_to_polar, "rectangular to polar", "r to p"},
+      {'l', false, common_log, "log10(x)", "log10"},
       {'L', false, last_x_key, "last x", "last x"},
       {'m', false, run_macro_buffer, "execute macro", ""},
       {'M', false, macro_editor, "", ""},
-      {'n', false, one_number_function, "ln(x)", "ln"},
-      {'N', false, financial_key, "number of periods", ""},
-      {'o', false, one_number_function, "1/x", "recipr"},
+      {'n', false, natural_log, "ln(x)", "ln"},
+      {'N', false, periods_key, "number of periods", ""},
+      {'o', false, reciprocal, "1/x", "recipr"},
       {'p', false, pi_key, "pi", "pi"},
-      {'P', false, financial_key, "payment", ""},
-      {'q', false, one_number_function, "sqrt(x)", "sqrt"},
+      {'P', false, payment_key, "payment", ""},
+      {'q', false, square_root, "sqrt(x)", "sqrt"},
       {'r', false, recall_register, "Recall memory [0-9 nistp keqmd]: ", ""},
       {'R', false, recall_register, "Recall memory [0-9 nistp keqmd]: ", ""},
-      {'s', false, one_number_function, "sin(x)", "sin"},
-      {'S', false, financial_key, "present value", ""},
-      {'t', false, one_number_function, "tan(x)", "tan"},
-      {'T', false, financial_key, "future value", ""},
+      {'s', false, sine, "sin(x)", "sin"},
+      {'S', false, present_value_key, "present value", ""},
+      {'t', false, tangent, "tan(x)", "tan"},
+      {'T', false, future_value_key, "future value", ""},
       {'u', false, sum_plus, "sum +", "sum(+)"},
       {'v', false, roll_down, "rot down", "rot down"},
       {'V', false, roll_down, "rot down", "rot down"},
@@ -84,20 +84,20 @@ TEST(KeyMap, EveryRow) {
       {key::f10, true, show_function_key, "", ""},
       {'a', true, financial_screen, "", ""},
       {'b', true, memory_screen, "", ""},
-      {'c', true, one_number_function, "arccos(x)", "arccos"},
+      {'c', true, inverse_cosine, "arccos(x)", "arccos"},
       {'d', true, degrees_mode, "", "degrees"},
       {'e', true, summation_screen, "", ""},
       {'f', true, run_calendar, "", ""},
       {'h', true, printer_menu, "Print: (T)oggle on/off  (R)egisters/macros  (C)hoose printer", ""},
-      {'k', true, one_number_function, "polar to rectangular", "p to r"},
-      {'l', true, one_number_function, "10^x", "exp10"},
+      {'k', true, polar_to_rectangular, "polar to rectangular", "p to r"},
+      {'l', true, ten_to_the_x, "10^x", "exp10"},
       {'m', true, start_or_end_definition, "define macro", ""},
-      {'n', true, one_number_function, "exp(x)", "exp"},
+      {'n', true, e_to_the_x, "exp(x)", "exp"},
       {'p', true, change_period, "Specify period (day, week, month, quarter, or year): ", ""},
-      {'q', true, one_number_function, "x*x", "square"},
+      {'q', true, square, "x*x", "square"},
       {'r', true, radians_mode, "", "radians"},
-      {'s', true, one_number_function, "arcsin(x)", "arcsin"},
-      {'t', true, one_number_function, "arctan(x)", "arctan"},
+      {'s', true, inverse_sine, "arcsin(x)", "arcsin"},
+      {'t', true, inverse_tangent, "arctan(x)", "arctan"},
       {'u', true, sum_minus, "sum -", "sum(-)"},
       {'v', true, roll_up, "rot up", "rot up"},
       {'V', true, roll_up, "rot up", "rot up"},
@@ -122,6 +122,18 @@ TEST(KeyMap, EveryRow) {
   }
   // Nothing beyond these rows has a command.
   EXPECT_EQ(key_map().size(), std::size(rows));
+}
+
+// The operator rows name the operation they carry out on y and x; no other
+// row has one.
+TEST(KeyMap, OperatorRowsNameTheirOperation) {
+  const std::pair<KeyCode, CommandHandler> operations[] = {
+      {'+', y_plus_x}, {'-', y_minus_x}, {'*', y_times_x}, {'/', y_over_x}, {'^', y_to_the_x},
+      {'%', y_mod_x},  {'&', y_and_x},   {'|', y_or_x},    {'$', y_xor_x},
+  };
+  for (const auto& [k, operation] : operations) EXPECT_EQ(find_command(k, false)->operation, operation) << k;
+  for (const KeyCommand& c : key_map())
+    EXPECT_EQ(c.operation != nullptr, c.handler == operator_key) << int(c.key);
 }
 
 TEST(KeyMap, KeysWithoutCommands) {
@@ -236,6 +248,23 @@ TEST(KeyPath, EscapeWhenResidentReturnsToActivation) {
   EXPECT_EQ(c.s.macro_position, recorded);  // ESC is neither recorded
   EXPECT_EQ(c.s.history_ring, history);     // nor kept in the history
   EXPECT_EQ(c.s.stack_x, 5);                // and the state so far stays
+}
+
+// The main-loop step catches that return: the command in progress is
+// abandoned, the calculator goes to the background, and the next pop-up
+// starts from the activation point.
+TEST(KeyPath, MainLoopStepCatchesTheReturnToActivation) {
+  Calc c;
+  c.s.resident = 1;
+  c.type("5");
+  c.platform.keys = {'d', key::escape};  // ESC answers the decimal-places prompt
+  EXPECT_FALSE(main_loop_step(c.s));
+  EXPECT_TRUE(c.platform.keys.empty());
+  EXPECT_EQ(c.s.decimal_places, 2);
+  c.type(std::string(1, key::escape) + "7");
+  EXPECT_EQ(c.platform.backgrounds, 1);
+  EXPECT_EQ(c.s.stack_x, 7);  // the activation ended the number entry
+  EXPECT_EQ(c.s.stack_y, 5);
 }
 
 }  // namespace

@@ -272,11 +272,11 @@ TEST(MacroReplay, FunctionFlagRestoresYZTAndPendingOperator) {
   c.s.stack_y = 2;
   c.s.stack_z = 3;
   c.s.stack_t = 4;
-  c.s.pending_operator = '+';
+  c.s.pending_operator = find_command('+', false);
   set_macro(c, 0, "#[x]");
   c.press(key::f1);
   EXPECT_EQ(c.s.macro_restore, 0);
-  EXPECT_EQ(c.s.pending_operator, '+');
+  EXPECT_EQ(c.s.pending_operator, find_command('+', false));
   EXPECT_EQ(c.s.stack_y, 2);
   EXPECT_EQ(c.s.stack_t, 4);
   EXPECT_EQ(c.s.start_new_number, 1);

@@ -75,7 +75,7 @@ TEST(StackCommands, ClearStackKeepsLastXAndCancelsOperator) {
   c.type("2+3\\z");
   EXPECT_EQ(c.s.stack_x + c.s.stack_y + c.s.stack_z + c.s.stack_t, 0);
   EXPECT_EQ(c.s.last_x, 9);
-  EXPECT_EQ(c.s.pending_operator, 0);
+  EXPECT_EQ(c.s.pending_operator, nullptr);
   c.type("=");
   EXPECT_EQ(c.s.stack_x, 0);
 }

@@ -155,7 +155,7 @@ TEST(Algebraic, FailedOperationKeepsTheStates) {
   Calc c(0);
   c.type("8/0=");
   EXPECT_EQ(c.message(), "Divide by zero.");
-  EXPECT_EQ(c.s.repeat_operator, '/');
+  EXPECT_EQ(c.s.repeat_operator, find_command('/', false));
   c.type("=");
   EXPECT_EQ(c.platform.bells, 2);
   EXPECT_EQ(c.s.stack_x, 0);
@@ -164,7 +164,7 @@ TEST(Algebraic, FailedOperationKeepsTheStates) {
   Calc o(0);
   o.type("8/0+");  // the operator still installs itself and shows its character
   EXPECT_EQ(o.message(), "+");
-  EXPECT_EQ(o.s.pending_operator, '+');
+  EXPECT_EQ(o.s.pending_operator, find_command('+', false));
 }
 
 TEST(Algebraic, PiAsSecondOperand) {
