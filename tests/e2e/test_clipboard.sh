@@ -43,6 +43,9 @@ start() {
 }
 : > "$WORK/bells"
 
+help=$("$QEL" --help)
+grep -q "Ctrl-C  copy x" <<<"$help" && grep -q "Ctrl-Y  resident" <<<"$help" || fail "--help lists neither Ctrl-C nor Ctrl-Y"
+
 # --- Ctrl-C: the clipboard ---------------------------------------------
 start main r
 expect main "x:" "calculator screen"
