@@ -60,11 +60,8 @@ class Platform {
   // The calculator redraws its whole screen after this returns.
   virtual void go_background(char hot_key_letter) = 0;
 
-  // Put `text` on the terminal's clipboard; a terminal without one shows
-  // nothing.
+  // Put `text` on the terminal's clipboard (a terminal without one ignores it).
   virtual void copy_to_clipboard(std::string_view text) = 0;
-  // Resident mode: at the next go_background, once the hosted program has
-  // its screen back, type `text` into it as if typed (as a paste when the
-  // program has asked for bracketed paste).
+  // Resident: at the next go_background, type `text` into the hosted program as if typed.
   virtual void type_into_host(std::string_view text) = 0;
 };
