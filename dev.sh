@@ -2,11 +2,12 @@
 # Developer entry point.
 #   ./dev.sh run [SWITCHES]   install what is missing, build, start qel
 #   ./dev.sh test             install what is missing, build, run every test
+#   ./dev.sh package          install what is missing, build the Debian package
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libncurses-dev libvterm-dev libgtest-dev googletest tmux ncurses-term
-          clang libclang-rt-14-dev man-db less)
+          clang libclang-rt-14-dev man-db less dpkg-dev file lintian)
 
 install_missing() {
   local missing=()
@@ -46,8 +47,12 @@ case "${1:-}" in
     echo "== fuzzing (libFuzzer, address, undefined; 30 s per target)"
     tests/fuzz/run_fuzz.sh 30
     ;;
+  package)
+    install_missing
+    packaging/build_package.sh build-package
+    ;;
   *)
-    echo "usage: ./dev.sh run [SWITCHES] | ./dev.sh test" >&2
+    echo "usage: ./dev.sh run [SWITCHES] | ./dev.sh test | ./dev.sh package" >&2
     exit 2
     ;;
 esac

@@ -43,6 +43,9 @@ class HeadlessPlatform : public Platform {
   bool printer_fails = false;
   bool entered = false, left = false;
   int backgrounds = 0;
+  std::string clipboard;  // the last text copied
+  int copies = 0;
+  std::string typed;      // text typed into the hosted program, in order
 
   KeyCode read_keystroke(const VideoState&) override {
     if (keys.empty()) throw KeysExhausted{};
@@ -64,6 +67,11 @@ class HeadlessPlatform : public Platform {
     ++backgrounds;
     if (keys.empty()) throw KeysExhausted{};
   }
+  void copy_to_clipboard(std::string_view text) override {
+    clipboard = text;
+    ++copies;
+  }
+  void type_into_host(std::string_view text) override { typed += text; }
 };
 
 // A fresh calculator in the given entry style (1 reverse Polish, 0 algebraic),

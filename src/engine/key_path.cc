@@ -3,6 +3,7 @@
 #include "engine/key_path.h"
 
 #include "engine/number_entry.h"
+#include "engine/result_keys.h"
 #include "frame/main_loop.h"
 #include "macros/recording.h"
 #include "platform/platform.h"
@@ -27,26 +28,42 @@ KeyCode translate_key(KeyCode k) {
   }
 }
 
-KeyCode read_keystroke(CalculatorState& s) { return s.platform->read_keystroke(s.video); }
+KeyCode read_keystroke(CalculatorState& s, bool message_row_free) {
+  for (;;) {
+    KeyCode k = s.platform->read_keystroke(s.video);
+    if (!take_result_key(s, k, message_row_free)) return k;
+  }
+}
 
-KeyCode read_key(CalculatorState& s) {
+void leave_calculator(CalculatorState& s) {
+  close_printer(s);
+  s.print_on = 0;
+  if (s.resident) throw ReturnToActivation{};
+  exit_program(s, 0);
+}
+
+namespace {
+
+KeyCode next_key(CalculatorState& s, bool message_row_free) {
   // A definition that just filled up may still be ended by the \m whose
   // shift prefix is pending.
   if (!s.shift_pending) s.definition_filled = 0;
   if (s.macro_defining) check_definition_space(s);
   KeyCode k = 0;
-  if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s);
+  if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s, message_row_free);
   k = translate_key(k);
-  if (k == key::escape) {
-    close_printer(s);
-    s.print_on = 0;
-    if (s.resident) throw ReturnToActivation{};
-    exit_program(s, 0);
-  }
+  if (k == key::escape) leave_calculator(s);
   if (s.macro_defining) record_key(s, k);
   history_append(s, k);
   return k;
 }
+
+}  // namespace
+
+KeyCode read_key(CalculatorState& s) { return next_key(s, false); }
+
+// A pending shift prefix keeps its "shift" on the message row.
+KeyCode read_command_key(CalculatorState& s) { return next_key(s, !s.shift_pending); }
 
 void dispatch_key(CalculatorState& s, KeyCode k) {
   if (s.shift_pending) {

@@ -9,12 +9,21 @@
 KeyCode translate_key(KeyCode k);
 
 // One key from the keyboard (showing the screen first); no translation.
-KeyCode read_keystroke(CalculatorState& s);
+// Ctrl-C and Ctrl-Y are carried out here (see result_keys.h) and never
+// returned; their confirmation goes on the message row only when
+// `message_row_free`.
+KeyCode read_keystroke(CalculatorState& s, bool message_row_free = false);
 
 // One key from the running macro or the keyboard: translated, ESC handled
 // (resident: throws ReturnToActivation; otherwise exit_program(0)),
 // recorded into a macro being defined, appended to the history.
 KeyCode read_key(CalculatorState& s);
+// The main loop's read_key: no prompt holds the message row.
+KeyCode read_command_key(CalculatorState& s);
+
+// What ESC does: the printer tape off, then back to the activation point
+// (resident: throws ReturnToActivation) or the end of the program.
+[[noreturn]] void leave_calculator(CalculatorState& s);
 
 void dispatch_key(CalculatorState& s, KeyCode k);
 void execute_command(CalculatorState& s, KeyCode k);

@@ -25,6 +25,7 @@ constexpr KeyCode f1 = 0xD2, f10 = 0xDB;
 constexpr KeyCode other = 0xFF;
 constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
 constexpr KeyCode bell = 0x07;
+constexpr KeyCode ctrl_c = 0x03, ctrl_y = 0x19;  // taken from the keyboard only
 inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
 }  // namespace key
 

@@ -25,7 +25,7 @@ void activate(CalculatorState& s) {
 bool main_loop_step(CalculatorState& s) {
   try {
     s.math_error = 0;
-    KeyCode k = read_key(s);
+    KeyCode k = read_command_key(s);
     dispatch_key(s, k);
     return true;
   } catch (const ReturnToActivation&) {

@@ -27,5 +27,9 @@ const char* usage_text() {
          "  SHELL                 the shell hosted in resident mode (default /bin/sh)\n"
          "  QEL_LPT1..QEL_LPT3    printer targets: a device, a file, or |command\n"
          "\n"
-         "ESC leaves the calculator. Exit status 0; 2 for a usage or terminal error.\n";
+         "Keys: the normal screen lists them all. ESC leaves the calculator.\n"
+         "  Ctrl-C  copy x to the terminal's clipboard (OSC 52)\n"
+         "  Ctrl-Y  resident: pop down and type x into the shell; else as Ctrl-C\n"
+         "\n"
+         "Exit status 0; 2 for a usage or terminal error.\n";
 }

@@ -59,4 +59,9 @@ class Platform {
   // when the user presses the hot key. `hot_key_letter` is 'A'..'Z'.
   // The calculator redraws its whole screen after this returns.
   virtual void go_background(char hot_key_letter) = 0;
+
+  // Put `text` on the terminal's clipboard (a terminal without one ignores it).
+  virtual void copy_to_clipboard(std::string_view text) = 0;
+  // Resident: at the next go_background, type `text` into the hosted program as if typed.
+  virtual void type_into_host(std::string_view text) = 0;
 };

@@ -33,6 +33,9 @@ class ResidentHost {
 
   // Keys typed ahead that the next relay takes first, as if just typed.
   void type_ahead(const std::string& keys) { typed_for_shell_ += keys; }
+  // Bytes for the program that the next relay sends before any key, past
+  // the hot-key scanner.
+  void send_to_program(const std::string& bytes) { to_shell_ += bytes; }
   // Keys typed after the hot key in the same read, meant for the calculator.
   std::string take_typed_ahead();
 

@@ -24,6 +24,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "platform/clipboard.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/printer_ports.h"
@@ -52,6 +53,8 @@ class TerminalPlatform : public Platform {
   int printer_status(int port) override { return port_printer_status(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return open_port_printer(port); }
   void go_background(char hot_key_letter) override;
+  void copy_to_clipboard(std::string_view text) override;
+  void type_into_host(std::string_view text) override { to_type_ = text; }
 
  private:
   enum class Wake { input, timeout, resize, hang_up };
@@ -81,6 +84,7 @@ class TerminalPlatform : public Platform {
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
   KeyDecoder decoder_;
   std::unique_ptr<ResidentHost> host_;  // resident mode: the hosted shell
+  std::string to_type_;                 // typed into the shell at the next pop-down
 };
 
 void TerminalPlatform::enter_screen() {
@@ -219,6 +223,10 @@ void TerminalPlatform::go_background(char hot_key_letter) {
       throw ProgramExit{2};
     }
   }
+  if (!to_type_.empty()) {
+    host_->send_to_program(typed_text(to_type_, host_->model().modes().bracketed_paste));
+    to_type_.clear();
+  }
   host_->type_ahead(typed_ahead);
   if (host_->relay(repaint) == ResidentHost::Outcome::shell_ended) throw ProgramExit{host_->exit_status()};
   // The calculator takes the line settings as they were at the start, so a
@@ -227,6 +235,16 @@ void TerminalPlatform::go_background(char hot_key_letter) {
   enter_screen();
   decoder_ = KeyDecoder{};
   decoder_.feed(host_->take_typed_ahead());
+}
+
+// The terminal takes the sequence as a string and shows nothing of it,
+// whether it keeps a clipboard or not.
+void TerminalPlatform::copy_to_clipboard(std::string_view text) {
+  if (!entered_) return;
+  std::fflush(output_);
+  std::string sequence = clipboard_sequence(text);
+  std::fwrite(sequence.data(), 1, sequence.size(), output_);
+  std::fflush(output_);
 }
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {

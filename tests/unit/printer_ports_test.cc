@@ -38,6 +38,8 @@ class PortsPlatform : public Platform {
     return open_fails ? nullptr : open_port_printer(port);
   }
   void go_background(char letter) override { base_.go_background(letter); }
+  void copy_to_clipboard(std::string_view text) override { base_.copy_to_clipboard(text); }
+  void type_into_host(std::string_view text) override { base_.type_into_host(text); }
 
  private:
   HeadlessPlatform& base_;

@@ -1,0 +1,21 @@
+// Ctrl-C and Ctrl-Y: x's text leaves the calculator, to the terminal's
+// clipboard or typed into the hosted shell. These keys are taken where keys
+// come from the keyboard, before translation, ESC, recording and history,
+// so they never reach a macro, the history or a command.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/state.h"
+
+// x as its row shows it in the input base, without the blanks around it;
+// nothing when the row shows the too-long text or NaN.
+std::optional<std::string> x_text(const CalculatorState& s);
+
+// Handles `k` when it is Ctrl-C or Ctrl-Y and returns true; otherwise
+// returns false and does nothing. `message_row_free` is false while a
+// prompt, the macro editor, a comment or another screen holds the message
+// row: the copy is then made without the confirmation. Ctrl-Y in resident
+// mode pops the calculator down as ESC does (it does not return).
+bool take_result_key(CalculatorState& s, KeyCode k, bool message_row_free);

@@ -1,0 +1,28 @@
+// Clipboard and typed-text byte forms.
+#include "platform/clipboard.h"
+
+std::string base64(std::string_view bytes) {
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+    unsigned group = 0;
+    for (std::size_t j = 0; j < 3; ++j)
+      group = group << 8 | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    for (std::size_t j = 0; j < 4; ++j) out += j <= n ? digits[(group >> (18 - 6 * j)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+std::string clipboard_sequence(std::string_view text) { return "\x1b]52;c;" + base64(text) + "\x1b\\"; }
+
+std::string typed_text(std::string_view text, bool bracketed) {
+  std::string out = bracketed ? "\x1b[200~" : "";
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) out += c;
+  }
+  if (bracketed) out += "\x1b[201~";
+  return out;
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Ctrl-C and Ctrl-Y in tmux at 80 x 25: x's text reaches tmux's paste
+# buffer through OSC 52 (set-clipboard on), and in resident mode Ctrl-Y
+# pops the calculator down and types x into the shell, inside paste
+# brackets when the program there asked for them.
+# Usage: test_clipboard.sh path/to/qel
+set -u
+QEL=$(readlink -f "$1")
+SOCKET="qel-clipboard-$$"
+WORK=$(mktemp -d)
+failures=0
+T() { tmux -L "$SOCKET" "$@"; }
+cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+cd "$WORK" || exit 1
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { T capture-pane -p -t "$1"; }
+wait_for() {
+  local tries=$(( ${3:-5} * 20 ))
+  while (( tries-- > 0 )); do
+    screen "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+wait_gone() {
+  local tries=100
+  while (( tries-- > 0 )); do
+    screen "$1" | grep -qF -- "$2" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
+buffer() { T show-buffer 2>/dev/null; }
+bells() { wc -l < "$WORK/bells"; }
+start() {
+  T -f /dev/null new-session -d -s "$1" -x 80 -y 25 "cd '$WORK'; SHELL=/bin/sh '$QEL' $2; sleep 60"
+  T set -g set-clipboard on
+  T set -g bell-action any
+  T set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'"
+}
+: > "$WORK/bells"
+
+help=$("$QEL" --help)
+grep -q "Ctrl-C  copy x" <<<"$help" && grep -q "Ctrl-Y  resident" <<<"$help" || fail "--help lists neither Ctrl-C nor Ctrl-Y"
+
+# --- Ctrl-C: the clipboard ---------------------------------------------
+start main r
+expect main "x:" "calculator screen"
+T send-keys -t main 3 Enter 4 +
+expect main "7.00" "3 ENTER 4 +"
+T send-keys -t main C-c
+expect main "copied 7.00" "confirmation"
+sleep 0.2
+[ "$(buffer)" = "7.00" ] || fail "paste buffer after Ctrl-C: '$(buffer)'"
+
+T send-keys -t main b h Enter F F
+expect main "FF.00" "FF in base 16"
+T send-keys -t main C-c
+expect main "copied FF.00" "confirmation in base 16"
+sleep 0.2
+[ "$(buffer)" = "FF.00" ] || fail "paste buffer in base 16: '$(buffer)'"
+
+# 2^36 is too long for base 2: the bell, nothing copied.
+T send-keys -t main b 0 Enter 6 8 7 1 9 4 7 6 7 3 6 Enter b 2 Enter
+expect main "Sorry. Number is too long." "2^36 in base 2"
+sleep 0.3
+rung=$(bells)
+buffers=$(T list-buffers | wc -l)
+T send-keys -t main C-c
+sleep 0.5
+[ "$(bells)" -gt "$rung" ] || fail "no bell for a number too long"
+[ "$(T list-buffers | wc -l)" = "$buffers" ] || fail "a number too long was copied: '$(buffer)'"
+screen main | grep -qF "copied" && fail "a confirmation for a number too long"
+T kill-session -t main
+
+# --- Ctrl-Y, resident: typed into the shell ----------------------------
+start res s
+expect res "Installed in background" "banner"
+sleep 0.3
+T send-keys -t res 'echo '
+sleep 0.2
+T send-keys -t res -H 1b 03
+expect res " | Resident" "pop-up"
+T send-keys -t res 6 Enter 7 '*'
+expect res "42.00" "6 ENTER 7 *"
+T send-keys -t res C-y
+wait_gone res " | Resident" || fail "Ctrl-Y did not pop the calculator down"
+expect res "echo 42.00" "the shell's line after Ctrl-Y"
+T send-keys -t res Enter
+tries=100
+until screen res | grep -qx "42.00" || (( --tries == 0 )); do sleep 0.05; done
+(( tries > 0 )) || { fail "Enter did not print 42.00"; screen res; }
+
+# A program that turns bracketed paste on and shows what it reads.
+cat > "$WORK/paste.sh" <<'SCRIPT'
+printf '\033[?2004h'; stty -icanon -echo min 1
+echo ready
+dd bs=1 count=17 2>/dev/null | od -An -c -w17 | tr -s ' '
+printf '\033[?2004l'; stty sane
+SCRIPT
+T send-keys -t res 'clear; sh paste.sh' Enter
+expect res "ready" "the paste program"
+T send-keys -t res -H 1b 03
+expect res " | Resident" "pop-up over the paste program"
+T send-keys -t res C-y
+wait_gone res " | Resident" || fail "Ctrl-Y did not pop down over the paste program"
+expect res '033 [ 2 0 0 ~ 4 2 . 0 0 033 [ 2 0 1 ~' "bytes inside the paste brackets"
+T kill-session -t res
+
+if (( failures > 0 )); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "clipboard: all passed"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Debian package: built from a release build of the source tree in its
+# own build directory (beside the calling build's qel, so the other builds
+# are left alone and a rerun is incremental), listed, unpacked into a
+# scratch directory, its qel run and its manual page rendered; lintian, when
+# installed, reports no errors.
+# Usage: test_package.sh path/to/qel
+set -u
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build_dir=$(cd "$(dirname "$1")" && pwd)/package-test
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+deb=$(JOBS=4 "$source_dir/packaging/build_package.sh" "$build_dir") || { echo "FAIL: the package did not build"; exit 1; }
+[[ "$(basename "$deb")" =~ ^qel_1\.43-1_[a-z0-9]+\.deb$ ]] || fail "package name: $(basename "$deb")"
+[ "$(basename "$deb")" = "qel_1.43-1_$(dpkg --print-architecture).deb" ] || fail "not this machine's architecture: $deb"
+
+listing=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/qel ./usr/share/man/man1/qel.1.gz ./usr/share/doc/qel/README.md \
+            ./usr/share/doc/qel/copyright ./usr/share/doc/qel/changelog.Debian.gz; do
+  grep -q " $path\$" <<<"$listing" || fail "$path not in the package"
+done
+grep -q " root/root " <<<"$listing" || fail "files not owned by root"
+grep -v " root/root " <<<"$listing" && fail "files owned by someone else"
+
+# Depends comes from the libraries the binary links.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libncursesw6 libvterm0; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg -x "$deb" "$scratch"
+version=$("$scratch/usr/bin/qel" --version) || fail "the unpacked qel does not run"
+[ "$version" = "qel 1.43" ] || fail "the unpacked qel --version says '$version'"
+gzip -t "$scratch/usr/share/man/man1/qel.1.gz" || fail "the manual page is not gzip"
+zcat "$scratch/usr/share/man/man1/qel.1.gz" | cmp -s - "$source_dir/qel.1" || fail "the packed manual page differs"
+warnings=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man1/qel.1.gz" 2>&1 >/dev/null) \
+  || fail "man -l of the unpacked page failed: $warnings"
+[ -z "$warnings" ] || fail "man -l of the unpacked page warns: $warnings"
+MANWIDTH=80 man -l "$scratch/usr/share/man/man1/qel.1.gz" 2>/dev/null | grep -q "^SYNOPSIS" || fail "the unpacked page has no SYNOPSIS"
+cmp -s "$scratch/usr/share/doc/qel/README.md" "$source_dir/README.md" || fail "the packed README differs"
+head -n 1 "$scratch/usr/share/doc/qel/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  || fail "the copyright file is not in the machine-readable format"
+
+if command -v lintian >/dev/null; then
+  report=$(lintian "$deb" 2>&1 | grep -v "running with root privileges")
+  grep "^E:" <<<"$report" && fail "lintian reports errors"
+  printf '%s\n' "$report" | sed 's/^/lintian: /'
+else
+  echo "lintian not installed (./dev.sh installs it): not run"
+fi
+
+if (( failures > 0 )); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "package: $(basename "$deb") complete"
