@@ -392,6 +392,7 @@ TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   setenv("QEL_LPT1", fifo.c_str(), 1);
+  alarm(60);  // a hang fails the test instead of stalling the run
   PortsCalc c;
   c.type("\\ht");
   for (int i = 0; i < 3000 && c.platform.bells == 0; ++i) c.type("=");
@@ -406,6 +407,7 @@ TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
   EXPECT_EQ(c.platform.bells, bells);
   c.close_printer_now();
   close(reader);
+  alarm(0);
 }
 
 int always_ready(int, int* status) {
