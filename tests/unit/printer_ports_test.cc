@@ -326,18 +326,20 @@ std::vector<pid_t> written_pids(const std::string& file, std::size_t count) {
 // running when the port closes is left to finish and is never this
 // process's child, so no zombie is left.
 TEST_F(PrinterPorts, SlowOrStuckPrintersNeverHoldTheCalculator) {
+  enum class Port { kSlow, kStuck, kAbsent };  // takes bytes late, never, or has no reader
   struct Case {
     const char* name;
     std::string target;  // "|command", or "fifo" for a FIFO in the test directory
-    bool stops_taking_bytes;
+    Port port;
   };
   const std::string pid_file = path("pid");
   const std::string record_pid = "|echo $$ >> '" + pid_file + "'; exec ";
   const std::vector<Case> cases = {
-      {"command that sleeps 20 s", record_pid + "sleep 20", false},
-      {"command that sleeps 1000 s", record_pid + "sleep 1000", false},
-      {"command that never reads", record_pid + "sleep 1000", true},
-      {"FIFO whose reader never reads", "fifo", true},
+      {"command that sleeps 20 s", record_pid + "sleep 20", Port::kSlow},
+      {"command that sleeps 1000 s", record_pid + "sleep 1000", Port::kSlow},
+      {"command that never reads", record_pid + "sleep 1000", Port::kStuck},
+      {"FIFO whose reader never reads", "fifo", Port::kStuck},
+      {"FIFO with no reader", "fifo", Port::kAbsent},
   };
   const std::string fifo = path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -346,11 +348,15 @@ TEST_F(PrinterPorts, SlowOrStuckPrintersNeverHoldTheCalculator) {
     SCOPED_TRACE(k.name);
     unlink(pid_file.c_str());
     bool is_fifo = k.target == "fifo";
-    int reader = is_fifo ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    int reader = is_fifo && k.port != Port::kAbsent ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     setenv("QEL_LPT1", is_fifo ? fifo.c_str() : k.target.c_str(), 1);
     PortsCalc c;
     auto start = Clock::now();
-    if (!k.stops_taking_bytes) {
+    if (k.port == Port::kAbsent) {
+      c.type("\\ht\\ht");
+      EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+      EXPECT_EQ(c.platform.bells, 2);
+    } else if (k.port == Port::kSlow) {
       c.type("\\ht\\ht\\ht\\ht");
       EXPECT_EQ(c.message(), "");
       EXPECT_EQ(c.platform.bells, 0);
@@ -375,8 +381,9 @@ TEST_F(PrinterPorts, SlowOrStuckPrintersNeverHoldTheCalculator) {
     if (reader >= 0) close(reader);
     if (!is_fifo) {
       // One command for each time the tape went on.
-      std::vector<pid_t> commands = written_pids(pid_file, k.stops_taking_bytes ? 1 : 2);
-      EXPECT_EQ(commands.size(), k.stops_taking_bytes ? 1u : 2u);
+      const std::size_t started = k.port == Port::kStuck ? 1 : 2;
+      std::vector<pid_t> commands = written_pids(pid_file, started);
+      EXPECT_EQ(commands.size(), started);
       for (pid_t command : commands) {
         EXPECT_EQ(kill(command, SIGTERM), 0) << "the command still runs after the port closed";
       }
