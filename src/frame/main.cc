@@ -34,20 +34,24 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  CalculatorState s;
-  s.platform = platform.get();
-  SwitchChoices choices;
-  std::string report;
-  auto early_exit = start_up(s, word, report, choices);
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  std::fflush(stdout);
-  if (early_exit) return *early_exit;
+  // Whatever goes wrong, the terminal is given back as it was found.
   try {
+    CalculatorState s;
+    s.platform = platform.get();
+    SwitchChoices choices;
+    std::string report;
+    auto early_exit = start_up(s, word, report, choices);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    if (early_exit) return *early_exit;
     return run_calculator(s, choices.hot_key_letter);
   } catch (const std::exception& e) {
-    // Whatever went wrong, the terminal is given back as it was found.
     platform->leave_screen();
     std::fprintf(stderr, "qel: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    platform->leave_screen();
+    std::fputs("qel: unexpected error\n", stderr);
     return 1;
   }
 }

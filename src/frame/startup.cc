@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "engine/number_text.h"
 #include "macros/macro_file.h"
+#include "macros/macro_file_io.h"
 
 void check_coprocessor(std::string& out) {
   // Floating point is part of every processor this runs on.
@@ -24,35 +24,17 @@ void check_coprocessor(std::string& out) {
 }
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-}  // namespace
-
-std::optional<std::string> read_whole_file(const std::string& path) {
-  File in(std::fopen(path.c_str(), "rb"));
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) bytes.append(chunk, n);
-  return bytes;
-}
-
-namespace {
 constexpr std::uint8_t kMachineModel = 0xFC;
-bool can_open(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
 }  // namespace
 
 std::string choose_macro_file(CalculatorState& s, char macro_digit) {
   std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
   std::string chosen;
-  if (can_open(name)) {
+  if (macro_file_readable(name)) {
     chosen = name;
   } else if (s.entry_style == -1) {
     std::string algebraic = macro_file_name('a', macro_digit);
-    if (can_open(algebraic)) {
+    if (macro_file_readable(algebraic)) {
       chosen = algebraic;
       s.entry_style = 0;
     }
@@ -77,7 +59,7 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
   choices = apply_switch_word(s, switch_word);
   std::string name = choose_macro_file(s, choices.macro_digit);
   if (!name.empty()) {
-    if (auto contents = read_whole_file(name)) {
+    if (auto contents = read_macro_file_bytes(name)) {
       if (int too_long = read_macro_file(s, *contents)) {
         out += "F" + std::to_string(too_long) + " macro definition too long.\n";
         return 0;

@@ -13,7 +13,9 @@
 void check_coprocessor(std::string& out);
 
 // Resolves entry_style from which file exists and returns the name of the
-// file to read ("" when none opens). Looks in the current directory only.
+// file to read ("" when none opens). Looks in the current directory only;
+// only a readable regular file counts (a FIFO, a device or a directory
+// under the name is no file).
 std::string choose_macro_file(CalculatorState& s, char macro_digit);
 
 void monochrome_adjustment(ColourTable& colours);
@@ -24,5 +26,3 @@ void monochrome_adjustment(ColourTable& colours);
 std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::string& out,
                             SwitchChoices& choices);
 
-// The whole file's bytes, or nothing when it cannot be opened.
-std::optional<std::string> read_whole_file(const std::string& path);

@@ -1,13 +1,12 @@
 // Reading and saving the macro-and-colour file.
 #include "macros/macro_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/commands.h"
 #include "engine/key_path.h"
+#include "macros/macro_file_io.h"
 #include "macros/recording.h"
 #include "screen/messages.h"
 #include "screen/video.h"
@@ -111,36 +110,6 @@ std::string macro_file_contents(const CalculatorState& s) {
   }
   out += "End of file.\r\n";
   return out;
-}
-
-bool replace_file(const std::string& path, std::string_view bytes) {
-  // An existing file that may not be written (read-only) stays untouched,
-  // as opening it for writing would fail.
-  std::error_code error;
-  bool exists = std::filesystem::exists(path, error);
-  if (exists) {
-    std::FILE* existing = std::fopen(path.c_str(), "r+b");
-    if (!existing) return false;
-    std::fclose(existing);
-  }
-  // A fresh name beside the file; "x" never opens a file that exists.
-  std::string temporary;
-  std::FILE* f = nullptr;
-  for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-    temporary = path + ".tmp" + (attempt ? std::to_string(attempt) : "");
-    errno = 0;
-    f = std::fopen(temporary.c_str(), "wbx");
-    if (!f && errno != EEXIST) return false;
-  }
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  // The new file keeps the old one's permissions.
-  if (ok && exists) std::filesystem::permissions(temporary, std::filesystem::status(path, error).permissions(), error);
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
 }
 
 void save_macro_file(CalculatorState& s, const KeyCommand& cmd) {

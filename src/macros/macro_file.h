@@ -16,7 +16,3 @@ int read_macro_file(CalculatorState& s, const std::string& contents);
 std::string macro_file_name(char style, char digit);
 // The file's bytes for the current colours and macros.
 std::string macro_file_contents(const CalculatorState& s);
-// Writes `bytes` to a new file beside `path` and renames it over `path`
-// only when every write and the close succeeded; otherwise removes it and
-// returns false, leaving `path` as it was.
-bool replace_file(const std::string& path, std::string_view bytes);

@@ -5,7 +5,6 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +12,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
 
 extern char** environ;
 
@@ -23,14 +22,20 @@ namespace {
 constexpr int kReady = 0x10;     // selected, paper present
 constexpr int kNotReady = 0x00;  // not selected
 
+// The longest a write may hold the calculator. What the printer has not
+// taken by then is lost, and the port is not ready until it takes bytes
+// again.
+constexpr std::chrono::milliseconds kWriteWait{1000};
+
 int lp_ioctl_status(int fd, int* status) { return ioctl(fd, LPGETSTATUS, status); }
 
 DeviceStatusQuery g_status_query = lp_ioctl_status;
 
-// The descriptor of each port's open device or FIFO stream, so that the
-// readiness test asks the open stream: the lp driver lets only one opener
-// in, and a FIFO's reader must not see a writer come and go.
-std::array<int, 3> g_open_device{-1, -1, -1};
+class FdPrinter;
+// The open stream of each port, so that the readiness test asks it: the lp
+// driver lets only one opener in, a FIFO's reader must not see a writer
+// come and go, and a stream that stopped taking bytes is not ready.
+std::array<FdPrinter*, 3> g_open_stream{};
 
 // A FIFO's reader sees the end of its input when the last writer closes, so
 // the readiness test of a closed FIFO port keeps the descriptor it opened
@@ -60,19 +65,14 @@ Target resolve_target(int port) {
   return {TargetKind::kFile, value};
 }
 
+// Every printer descriptor stays non-blocking: a FIFO with no reader is
+// "not ready" instead of a hang in open(), and a write that cannot go on
+// waits in poll() with a deadline instead of in write().
 int open_for_append(const std::string& path) {
-  // Non-blocking so that a FIFO with no reader is "not ready" instead of a
-  // hang; writes block as usual once it is open.
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
-int open_device(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
+int open_device(const std::string& path) { return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
 int device_status(int fd) {
   int status = 0;
@@ -91,8 +91,10 @@ void drop_waiting_fifo(int port) {
   g_waiting_fifo[port] = {};
 }
 
+int open_descriptor(int port);
+
 int fifo_status(int port, const std::string& path) {
-  if (g_open_device[port] >= 0) return fifo_has_reader(g_open_device[port]) ? kReady : kNotReady;
+  if (int open = open_descriptor(port); open >= 0) return fifo_has_reader(open) ? kReady : kNotReady;
   WaitingFifo& waiting = g_waiting_fifo[port];
   if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) return kReady;
   drop_waiting_fifo(port);
@@ -116,97 +118,148 @@ int open_fifo(int port, const std::string& path) {
 
 bool shell_can_start() { return access("/bin/sh", X_OK) == 0; }
 
-// Writes every byte, or fails. SIGPIPE is held back while writing so that a
-// command that has exited gives EPIPE instead of ending the calculator.
-bool write_all(int fd, std::string_view bytes) {
+enum class Written { kAll, kTimedOut, kFailed };
+
+// Writes every byte before the deadline, or gives up. SIGPIPE is held back
+// while writing so that a command that has exited gives EPIPE instead of
+// ending the calculator.
+Written write_before(int fd, std::string_view bytes, std::chrono::steady_clock::time_point deadline) {
   sigset_t pipe_signal, previous, pending;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   sigpending(&pending);
   const bool was_pending = sigismember(&pending, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-  bool ok = true;
+  Written result = Written::kAll;
   bool broken_pipe = false;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      broken_pipe = n < 0 && errno == EPIPE;
-      ok = false;
-      break;
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        result = Written::kTimedOut;
+        break;
+      }
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, static_cast<int>(left.count()));
+      continue;
+    }
+    broken_pipe = n < 0 && errno == EPIPE;
+    result = Written::kFailed;
+    break;
   }
   if (broken_pipe && !was_pending) {
     timespec no_wait{0, 0};
     sigtimedwait(&pipe_signal, nullptr, &no_wait);
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return ok;
+  return result;
+}
+
+bool can_take_bytes(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT);
 }
 
 class FdPrinter : public PrinterStream {
  public:
-  FdPrinter(int fd, int device_port, pid_t command) : fd_(fd), device_port_(device_port), command_(command) {
-    if (device_port_ >= 0) g_open_device[device_port_] = fd_;
+  // `asked_for_status`: the readiness test of the port asks this
+  // descriptor (a device or a FIFO) instead of opening the target again.
+  FdPrinter(int fd, int port, bool asked_for_status) : fd_(fd), port_(port), asked_for_status_(asked_for_status) {
+    g_open_stream[port_] = this;
   }
+  // Closing never waits: a command still reading finishes on its own.
   ~FdPrinter() override {
-    if (device_port_ >= 0) g_open_device[device_port_] = -1;
+    if (g_open_stream[port_] == this) g_open_stream[port_] = nullptr;
     close(fd_);
-    if (command_ > 0) {
-      int status = 0;
-      while (waitpid(command_, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
   }
   FdPrinter(const FdPrinter&) = delete;
   FdPrinter& operator=(const FdPrinter&) = delete;
 
-  bool write(std::string_view bytes) override { return write_all(fd_, bytes); }
+  // A stream that has stopped taking bytes is not waited for again: it
+  // fails at once until it can take bytes.
+  bool write(std::string_view bytes) override {
+    auto deadline = std::chrono::steady_clock::now() + (stalled_ ? std::chrono::milliseconds{0} : kWriteWait);
+    Written result = write_before(fd_, bytes, deadline);
+    stalled_ = result == Written::kTimedOut || (stalled_ && result != Written::kAll);
+    return result == Written::kAll;
+  }
+
+  // False while the stream is stalled and still cannot take a byte.
+  bool ready_for_bytes() {
+    if (stalled_ && can_take_bytes(fd_)) stalled_ = false;
+    return !stalled_;
+  }
+  int status_descriptor() const { return asked_for_status_ ? fd_ : -1; }
 
  private:
   int fd_;
-  int device_port_;  // port whose device this is, or -1
-  pid_t command_;    // the command reading the pipe, or 0
+  int port_;
+  bool asked_for_status_;
+  bool stalled_ = false;
 };
 
-// Starts /bin/sh -c command reading a pipe; its output goes to /dev/null so
-// that it cannot scribble over the calculator screen.
-std::unique_ptr<PrinterStream> start_command(const std::string& command) {
+int open_descriptor(int port) { return g_open_stream[port] ? g_open_stream[port]->status_descriptor() : -1; }
+
+// The child side of a printer command, after fork: only calls that are
+// safe there. Standard input is the pipe; output goes to /dev/null so that
+// it cannot scribble over the calculator screen.
+[[noreturn]] void exec_command(int input, char** argv) {
+  if (input == 0) fcntl(0, F_SETFD, 0);
+  else dup2(input, 0);
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  close_range(3, ~0U, 0);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int number : {SIGPIPE, SIGINT, SIGQUIT}) sigaction(number, &plain, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve("/bin/sh", argv, environ);
+  _exit(127);
+}
+
+// Starts /bin/sh -c command reading a pipe, as a grandchild: the child
+// between exits at once and is reaped here, so the command is never this
+// process's own child. It may run on after the port closes, or after the
+// calculator ends, without anyone waiting for it here, and the system
+// reaps it; no wait for a child can take another one's status (the
+// resident shell's).
+std::unique_ptr<PrinterStream> start_command(int port, const std::string& command) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   // The command text is the user's own setting; it is passed to the shell
-  // as one argument, never formatted.
+  // as one argument, never formatted. Everything is ready before the fork.
   char sh[] = "/bin/sh", dash_c[] = "-c";
   std::string text = command;
   char* argv[] = {sh, dash_c, text.data(), nullptr};
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  pid_t child = fork();
+  if (child == 0) {
+    pid_t grandchild = fork();
+    if (grandchild == 0) exec_command(ends[0], argv);
+    _exit(grandchild < 0 ? 1 : 0);
+  }
   close(ends[0]);
-  if (failed != 0) {
+  int status = 0;
+  if (child > 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     close(ends[1]);
     return nullptr;
   }
-  return std::make_unique<FdPrinter>(ends[1], -1, pid);
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  return std::make_unique<FdPrinter>(ends[1], port, false);
 }
 
 bool valid_port(int port) { return port >= 0 && port < 3; }
@@ -225,10 +278,11 @@ void set_device_status_query(DeviceStatusQuery query) { g_status_query = query ?
 
 int port_printer_status(int port) {
   if (!valid_port(port)) return kNotReady;
+  if (g_open_stream[port] && !g_open_stream[port]->ready_for_bytes()) return kNotReady;
   Target target = resolve_target(port);
   switch (target.kind) {
     case TargetKind::kDevice: {
-      if (g_open_device[port] >= 0) return device_status(g_open_device[port]);
+      if (int open = open_descriptor(port); open >= 0) return device_status(open);
       int fd = open_device(target.path);
       if (fd < 0) return kNotReady;
       int status = device_status(fd);
@@ -258,21 +312,21 @@ std::unique_ptr<PrinterStream> open_port_printer(int port) {
     case TargetKind::kDevice: {
       int fd = open_device(target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, port, 0);
+      return std::make_unique<FdPrinter>(fd, port, true);
     }
     case TargetKind::kFile: {
       int fd = open_for_append(target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, -1, 0);
+      return std::make_unique<FdPrinter>(fd, port, false);
     }
     case TargetKind::kFifo: {
       int fd = open_fifo(port, target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, port, 0);
+      return std::make_unique<FdPrinter>(fd, port, true);
     }
     case TargetKind::kCommand:
       if (target.path.empty()) return nullptr;
-      return start_command(target.path);
+      return start_command(port, target.path);
     case TargetKind::kMissingDevice:
       break;
   }

@@ -8,8 +8,12 @@
 //                         of the test kept for the stream that follows);
 //   "|command"          - the command run by /bin/sh reads the printed bytes
 //                         on its standard input; ready when /bin/sh can be
-//                         started. The command ends when the printer closes.
+//                         started. Closing the printer ends its input; the
+//                         command is not waited for and finishes on its own.
 // A missing path under /dev/ is a missing device, never a file to create.
+// No write holds the calculator for more than about a second: bytes the
+// target has not taken by then are lost (the write fails), and the port is
+// not ready, without further waiting, until it can take bytes again.
 #pragma once
 
 #include <memory>

@@ -66,21 +66,21 @@ bool print_label(CalculatorState& s, std::string_view label) {
   return printer_write(s, field);
 }
 
-void print_value(CalculatorState& s, char letter, double value) {
-  if (!printer_ready(s)) return;
+bool print_value(CalculatorState& s, char letter, double value) {
+  if (!printer_ready(s)) return false;
   std::string piece{letter};
   piece += ": ";
   piece += base_text(s, value, s.input_base);
   if (s.conversion_base != s.input_base) piece += base_text(s, value, s.conversion_base);
-  printer_write(s, piece);
+  return printer_write(s, piece);
 }
 
-void print_register(CalculatorState& s, char letter, double value) {
-  if (!printer_ready(s)) return;
-  if (print_label(s, "")) print_value(s, letter, value);
+bool print_register(CalculatorState& s, char letter, double value) {
+  if (!printer_ready(s)) return false;
+  return print_label(s, "") && print_value(s, letter, value);
 }
 
-void printer_newline(CalculatorState& s) {
-  if (!printer_ready(s)) return;
-  printer_write(s, "\n");
+bool printer_newline(CalculatorState& s) {
+  if (!printer_ready(s)) return false;
+  return printer_write(s, "\n");
 }

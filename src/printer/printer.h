@@ -23,10 +23,10 @@ bool printer_write(CalculatorState& s, std::string_view text);
 bool print_label(CalculatorState& s, std::string_view label);
 
 // The writing pieces; each checks readiness first and is skipped when the
-// printer is not ready.
+// printer is not ready. Each returns false when its text was not printed.
 // "%c: " and the value in the input base, then in the conversion base when
 // that differs.
-void print_value(CalculatorState& s, char letter, double value);
+bool print_value(CalculatorState& s, char letter, double value);
 // A blank label field, then print_value.
-void print_register(CalculatorState& s, char letter, double value);
-void printer_newline(CalculatorState& s);
+bool print_register(CalculatorState& s, char letter, double value);
+bool printer_newline(CalculatorState& s);

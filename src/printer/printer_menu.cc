@@ -24,24 +24,25 @@ struct RegisterLine {
   std::string description;
 };
 
-void print_bank(CalculatorState& s, const char* heading, std::initializer_list<RegisterLine> lines) {
-  printer_write(s, heading);
+// Each print-out returns false when any of its text was lost.
+bool print_bank(CalculatorState& s, const char* heading, std::initializer_list<RegisterLine> lines) {
+  bool ok = printer_write(s, heading);
   for (const RegisterLine& line : lines) {
-    print_register(s, line.letter, line.value);
-    printer_write(s, line.description);
+    ok = print_register(s, line.letter, line.value) && ok;
+    ok = printer_write(s, line.description) && ok;
   }
+  return ok;
 }
 
-void print_stack(CalculatorState& s) {
+bool print_stack(CalculatorState& s) {
   if (reverse_polish(s))
-    print_bank(s, "Stack Registers:\n",
-               {{'t', s.stack_t, "\n"}, {'z', s.stack_z, "\n"}, {'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
-  else
-    print_bank(s, "Stack Registers:\n", {{'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
+    return print_bank(s, "Stack Registers:\n",
+                      {{'t', s.stack_t, "\n"}, {'z', s.stack_z, "\n"}, {'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
+  return print_bank(s, "Stack Registers:\n", {{'y', s.stack_y, "\n"}, {'x', s.stack_x, "\n"}});
 }
 
-void print_financial(CalculatorState& s) {
-  print_bank(s, "Financial Registers:\n",
+bool print_financial(CalculatorState& s) {
+  return print_bank(s, "Financial Registers:\n",
              {{'N', s.fin_n, " Number of " + s.period_name + "\n"},
               {'I', s.fin_apr, " % APR\n"},
               {'S', s.fin_pv, " Starting (Present) Value\n"},
@@ -49,8 +50,8 @@ void print_financial(CalculatorState& s) {
               {'P', s.fin_pmt, " Payment\n"}});
 }
 
-void print_summation(CalculatorState& s) {
-  print_bank(s, "Summation Registers:\n",
+bool print_summation(CalculatorState& s) {
+  return print_bank(s, "Summation Registers:\n",
              {{'K', s.sum_count, " Number\n"},
               {'E', s.sum_x, " Sum of x\n"},
               {'Q', s.sum_x2, " Sum of x^2\n"},
@@ -58,16 +59,17 @@ void print_summation(CalculatorState& s) {
               {'D', s.sum_deviation, " Standard Deviation\n"}});
 }
 
-void print_memory(CalculatorState& s) {
-  printer_write(s, "Memory Registers:\n");
+bool print_memory(CalculatorState& s) {
+  bool ok = printer_write(s, "Memory Registers:\n");
   for (int k = 0; k < 10; ++k) {
-    print_register(s, static_cast<char>('0' + k), s.memory[k]);
-    printer_write(s, "\n");
+    ok = print_register(s, static_cast<char>('0' + k), s.memory[k]) && ok;
+    ok = printer_write(s, "\n") && ok;
   }
+  return ok;
 }
 
-void print_macros(CalculatorState& s) {
-  printer_write(s, "Function Key Macros:\n");
+bool print_macros(CalculatorState& s) {
+  bool ok = printer_write(s, "Function Key Macros:\n");
   for (int k = 0; k < 10; ++k) {
     const MacroText& macro = s.macros[k];
     std::string text;
@@ -78,8 +80,9 @@ void print_macros(CalculatorState& s) {
     if (text.empty()) continue;
     // The macro's text goes out as data, never as a format.
     std::string line = "F" + std::to_string((k + 1) % 10) + ": " + text + "\n";
-    printer_write(s, line);
+    ok = printer_write(s, line) && ok;
   }
+  return ok;
 }
 
 void toggle_tape(CalculatorState& s) {
@@ -113,7 +116,7 @@ void choose_printer(CalculatorState& s) {
 void print_out(CalculatorState& s) {
   show_message(s, "Print: 1)stack  2)financial  3)summation  4)memory  5)macros");
   KeyCode k = read_folded_key(s);
-  void (*print)(CalculatorState&) = nullptr;
+  bool (*print)(CalculatorState&) = nullptr;
   switch (k) {
     case '1': print = print_stack; break;
     case '2': print = print_financial; break;
@@ -126,9 +129,10 @@ void print_out(CalculatorState& s) {
       return;
   }
   if (!printer_ready(s)) return;
-  print(s);
-  printer_write(s, "\n");
-  show_message(s, "");
+  bool printed = print(s);
+  printed = printer_write(s, "\n") && printed;
+  // A failure stays on the message line.
+  if (printed) show_message(s, "");
 }
 
 void print_registers(CalculatorState& s) {

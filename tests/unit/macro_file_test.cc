@@ -12,6 +12,7 @@
 #include "frame/startup.h"
 #include "macro_test_support.h"
 #include "macros/macro_file.h"
+#include "macros/macro_file_io.h"
 #include "scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -269,7 +270,7 @@ TEST_F(MacroFile, TargetThatCannotBeReplacedIsLeftAlone) {
 TEST_F(MacroFile, ReadOnlyFileIsRefusedAndKeepsItsPermissions) {
   spit("qel.r4", "old\r\n");
   fs::permissions("qel.r4", fs::perms::owner_read | fs::perms::group_read);
-  if (geteuid() != 0) {  // the superuser may write any file
+  {  // the mode bits decide, for the superuser too
     Calc c(1);
     c.type("\\M4");
     EXPECT_EQ(c.message(), "Can't open macro file.");

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "macro_test_support.h"
 #include "platform/printer_ports.h"
 #include "printer/tape.h"
 
@@ -74,6 +76,12 @@ class PrinterPorts : public ::testing::Test {
     return text.str();
   }
   static bool exists(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
+  // The file's contents once they equal `expected`, or after 10 s.
+  static std::string arrived(const std::string& file, const std::string& expected) {
+    for (int i = 0; i < 1000 && contents(file) != expected; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return contents(file);
+  }
 
   std::string dir_;
 };
@@ -205,10 +213,12 @@ TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
   c.type("\\ht");
   tape_text(c.s, "pi");
   c.type("\\ht");
-  // Closing waits for the command, so everything has arrived.
-  EXPECT_EQ(contents(tape), "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n");
+  // Closing does not wait for the command; it gets everything in its time.
+  EXPECT_EQ(arrived(tape, "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n"),
+            "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n");
   c.type("\\hr5");
-  EXPECT_EQ(contents(tape), "PRINT ON   \r\npi         \r\nPRINT OFF  \r\nFunction Key Macros:\r\n\r\n");
+  EXPECT_EQ(arrived(tape, "PRINT ON   \r\npi         \r\nPRINT OFF  \r\nFunction Key Macros:\r\n\r\n"),
+            "PRINT ON   \r\npi         \r\nPRINT OFF  \r\nFunction Key Macros:\r\n\r\n");
 
   setenv("QEL_LPT1", "|", 1);
   EXPECT_EQ(port_printer_status(0), 0);
@@ -287,6 +297,148 @@ TEST_F(PrinterPorts, FifoReaderGetsTheWholeTape) {
   if (unblock >= 0) close(unblock);
   reader.join();
   EXPECT_EQ(received, "PRINT ON   \r\npi         \r\nPRINT OFF  \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process ids the commands wrote to `file`, once `count` are there.
+std::vector<pid_t> written_pids(const std::string& file, std::size_t count) {
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 1000 && pids.size() < count; ++i) {
+    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pids.clear();
+    std::ifstream in(file);
+    for (pid_t pid; in >> pid;) pids.push_back(pid);
+  }
+  return pids;
+}
+
+// A printer that is slow, stuck or never reads must not hold the
+// calculator: switching the tape on and off twice, and (for a port that
+// stops taking bytes) far more than a pipe holds followed by a macro that
+// prints a thousand times, each end within a few seconds. A command still
+// running when the port closes is left to finish and is never this
+// process's child, so no zombie is left.
+TEST_F(PrinterPorts, SlowOrStuckPrintersNeverHoldTheCalculator) {
+  enum class Port { kSlow, kStuck, kAbsent };  // takes bytes late, never, or has no reader
+  struct Case {
+    const char* name;
+    std::string target;  // "|command", or "fifo" for a FIFO in the test directory
+    Port port;
+  };
+  const std::string pid_file = path("pid");
+  const std::string record_pid = "|echo $$ >> '" + pid_file + "'; exec ";
+  const std::vector<Case> cases = {
+      {"command that sleeps 20 s", record_pid + "sleep 20", Port::kSlow},
+      {"command that sleeps 1000 s", record_pid + "sleep 1000", Port::kSlow},
+      {"command that never reads", record_pid + "sleep 1000", Port::kStuck},
+      {"FIFO whose reader never reads", "fifo", Port::kStuck},
+      {"FIFO with no reader", "fifo", Port::kAbsent},
+  };
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);  // a hang fails the test instead of stalling the run
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    unlink(pid_file.c_str());
+    bool is_fifo = k.target == "fifo";
+    int reader = is_fifo && k.port != Port::kAbsent ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    setenv("QEL_LPT1", is_fifo ? fifo.c_str() : k.target.c_str(), 1);
+    PortsCalc c;
+    auto start = Clock::now();
+    if (k.port == Port::kAbsent) {
+      c.type("\\ht\\ht");
+      EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+      EXPECT_EQ(c.platform.bells, 2);
+    } else if (k.port == Port::kSlow) {
+      c.type("\\ht\\ht\\ht\\ht");
+      EXPECT_EQ(c.message(), "");
+      EXPECT_EQ(c.platform.bells, 0);
+    } else {
+      c.type("\\ht");
+      ASSERT_EQ(c.s.print_on, 1);
+      for (int i = 0; i < 3000; ++i) c.type("=");  // about 100 KB of tape
+      EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+      int bells = c.platform.bells;
+      EXPECT_GT(bells, 0);
+      set_macro(c, 0, std::string(70, '='));
+      for (int i = 0; i < 15; ++i) c.press(key::f1);
+      EXPECT_GE(c.platform.bells, bells + 1000);
+      EXPECT_EQ(c.s.print_on, 1);
+      c.type("\\ht");
+    }
+    EXPECT_LT(seconds_since(start), 5.0);
+    EXPECT_EQ(c.s.print_on, 0);
+    EXPECT_FALSE(c.s.printer_file);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    if (reader >= 0) close(reader);
+    if (!is_fifo) {
+      // One command for each time the tape went on.
+      const std::size_t started = k.port == Port::kStuck ? 1 : 2;
+      std::vector<pid_t> commands = written_pids(pid_file, started);
+      EXPECT_EQ(commands.size(), started);
+      for (pid_t command : commands) {
+        EXPECT_EQ(kill(command, SIGTERM), 0) << "the command still runs after the port closed";
+      }
+    }
+  }
+  alarm(0);
+}
+
+// A port that stopped taking bytes is ready again once it can take them.
+TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  setenv("QEL_LPT1", fifo.c_str(), 1);
+  alarm(60);  // a hang fails the test instead of stalling the run
+  PortsCalc c;
+  c.type("\\ht");
+  for (int i = 0; i < 3000 && c.platform.bells == 0; ++i) c.type("=");
+  ASSERT_GT(c.platform.bells, 0);
+  EXPECT_EQ(port_printer_status(0), 0);
+  char drain[4096];
+  while (read(reader, drain, sizeof drain) > 0) {
+  }
+  EXPECT_EQ(port_printer_status(0), 0x10);
+  int bells = c.platform.bells;
+  c.type("=");
+  EXPECT_EQ(c.platform.bells, bells);
+  c.close_printer_now();
+  close(reader);
+  alarm(0);
+}
+
+int always_ready(int, int* status) {
+  *status = 0x10;
+  return 0;
+}
+
+// A full disk (a device that refuses every byte): the print-out rings the
+// bell and its failure stays on the message line.
+TEST_F(PrinterPorts, FullDeviceLeavesTheFailureReadable) {
+  setenv("QEL_LPT1", "/dev/full", 1);
+  set_device_status_query(always_ready);
+  PortsCalc c;
+  c.type("\\hr1");
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+  EXPECT_GT(c.platform.bells, 0);
+  EXPECT_FALSE(c.s.printer_file);
+  c.type("\\ht");
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+  EXPECT_EQ(c.s.print_on, 1);
+  c.type("\\ht");
+  EXPECT_EQ(c.s.print_on, 0);
 }
 
 }  // namespace

@@ -289,7 +289,8 @@ TEST(PrintOuts, PrinterGoingOffLineMidPrintOut) {
   // The heading, each register line, its line end and the last empty line
   // are each reported once.
   EXPECT_EQ(c.platform.bells, 1 + 10 * 2 + 1);
-  EXPECT_EQ(c.message(), "");
+  // The failure stays readable after the print-out.
+  EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
   EXPECT_EQ(c.s.print_on, 1);
   EXPECT_TRUE(c.s.printer_file);
 }
