@@ -97,9 +97,11 @@ bool in_group(gid_t gid) {
 
 // The write permission the mode bits grant the caller, as they would any
 // process: the owner's bit to the owner, the group's to the group, the
-// others' to everyone else. The superuser's power to write anyway is not
-// asked, so a file made read-only stays read-only for root as well.
+// others' to everyone else. The superuser may write a file that someone can
+// write, but a file made read-only (no write bit at all) stays read-only for
+// root as well.
 bool mode_allows_writing(const struct stat& info) {
+  if (geteuid() == 0) return info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
   if (info.st_uid == geteuid()) return info.st_mode & S_IWUSR;
   if (in_group(info.st_gid)) return info.st_mode & S_IWGRP;
   return info.st_mode & S_IWOTH;

@@ -202,6 +202,16 @@ TEST_F(MacroFileTargets, SavingThroughLinksAndRefusingWhatIsNotAFile) {
          fs::permissions("qel.r3", fs::perms::owner_read | fs::perms::group_read);
        },
        false, [](const std::string&) { EXPECT_EQ(slurp("qel.r3"), "old"); }},
+      {"another user's file that its owner may write",
+       [] {
+         spit("qel.r3", "old");
+         fs::permissions("qel.r3", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::others_read);
+         // Only root can hand the file to someone else; for anyone else it
+         // stays their own, which they may write as well.
+         if (chown("qel.r3", 65534, 65534) != 0) SUCCEED();
+       },
+       true, [](const std::string& contents) { EXPECT_EQ(slurp("qel.r3"), contents); }},
       {"link to a read-only file",
        [] {
          spit("target", "old");
