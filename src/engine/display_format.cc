@@ -2,23 +2,33 @@
 #include "engine/display_format.h"
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
 #include "engine/number_text.h"
+#include "engine/prompt.h"
 #include "screen/messages.h"
 #include "screen/register_windows.h"
 #include "screen/video.h"
 
+namespace {
+
+// The answers to the two base questions: 0 is ten, the letters a to f are
+// ten to fifteen and h is sixteen; 1 is no base.
+constexpr Answer kBaseAnswers[] = {
+    {'2', 2},  {'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'7', 7},  {'8', 8},  {'9', 9},
+    {'0', 10}, {'a', 10}, {'b', 11}, {'c', 12}, {'d', 13}, {'e', 14}, {'f', 15}, {'h', 16},
+};
+
+// The answers to the format question: fixed or scientific decimal text.
+struct FormatAnswer {
+  KeyCode key;
+  void (*build)(CalculatorState&);
+};
+constexpr FormatAnswer kFormatAnswers[] = {{'f', build_number_format}, {'s', build_scientific_format}};
+
+}  // namespace
+
 int read_base_key(CalculatorState& s) {
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') return -1;
-    if (k >= '2' && k <= '9') return k - '0';
-    if (k == '0') return 10;
-    if (k >= 'a' && k <= 'f') return k - 'a' + 10;
-    if (k >= 'A' && k <= 'F') return k - 'A' + 10;
-    if (k == 'h' || k == 'H') return 16;
-    beep(s);
-  }
+  const Answer* base = read_answer(s, kBaseAnswers, Refusal::bell_and_ask_again);
+  return base ? base->value : -1;
 }
 
 void choose_bases(CalculatorState& s, const KeyCommand& cmd) {
@@ -35,31 +45,12 @@ void choose_bases(CalculatorState& s, const KeyCommand& cmd) {
 
 void choose_display(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') break;
-    if (k >= '0' && k <= '9') {
-      s.decimal_places = k - '0';
-      break;
-    }
-    beep(s);
-  }
+  if (const Answer* places = read_answer(s, kDigitAnswers, Refusal::bell_and_ask_again))
+    s.decimal_places = places->value;
   // The decimal text keeps its format until fix or sci is chosen; the base
   // texts read decimal_places directly.
   show_message(s, "Display [f=fix, s=sci]? ");
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') break;
-    if (k == 'f' || k == 'F') {
-      build_number_format(s);
-      break;
-    }
-    if (k == 's' || k == 'S') {
-      build_scientific_format(s);
-      break;
-    }
-    beep(s);
-  }
+  if (const FormatAnswer* format = read_answer(s, kFormatAnswers, Refusal::bell_and_ask_again)) format->build(s);
   show_message(s, "");
   draw_all_registers(s);  // every row in the new bases or format
 }

@@ -3,7 +3,7 @@
 #include "macros/editor.h"
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
+#include "engine/prompt.h"
 #include "macros/recording.h"
 #include "screen/layout.h"
 #include "screen/messages.h"
@@ -25,6 +25,42 @@ void insert_at_cursor(CalculatorState& s, KeyCode k) {
   text[length + 1] = 0;
   show_message(s, macro_text(text));
 }
+
+// A key that does not leave the editor: moves the caret, deletes or inserts;
+// a key that is none of these does nothing.
+void edit_text(CalculatorState& s, KeyCode k) {
+  int length = macro_length(s.macro_buffer);
+  if (k == key::left) {
+    if (s.macro_position > 0) --s.macro_position;
+  } else if (k == key::right) {
+    if (s.macro_position < length) ++s.macro_position;
+  } else if (k == key::home) {
+    s.macro_position = 0;
+  } else if (k == key::end) {
+    s.macro_position = length;
+  } else if (k == key::del) {
+    if (s.macro_position < length) delete_at_cursor(s);
+  } else if (k == key::backspace) {
+    if (s.macro_position > 0) {
+      --s.macro_position;
+      delete_at_cursor(s);
+    }
+  } else if (k >= 0x21 && k <= 0x7E) {
+    insert_at_cursor(s, k);
+  } else {
+    return;
+  }
+  place_caret(s);
+}
+
+// What leaves the editor: M keeps the text in the work buffer only, a
+// function key also stores it on that key.
+constexpr int kKeepInBuffer = -1;
+constexpr Answer kEditorExits[] = {
+    {'M', kKeepInBuffer},
+    {key::f1, 0},     {key::f1 + 1, 1}, {key::f1 + 2, 2}, {key::f1 + 3, 3}, {key::f1 + 4, 4},
+    {key::f1 + 5, 5}, {key::f1 + 6, 6}, {key::f1 + 7, 7}, {key::f1 + 8, 8}, {key::f10, 9},
+};
 
 }  // namespace
 
@@ -60,35 +96,8 @@ void macro_editor(CalculatorState& s, const KeyCommand&) {
   s.macro_position = macro_length(s.macro_buffer);
   place_caret(s);
 
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == 'M') break;
-    int length = macro_length(s.macro_buffer);
-    if (k == key::left) {
-      if (s.macro_position > 0) --s.macro_position;
-    } else if (k == key::right) {
-      if (s.macro_position < length) ++s.macro_position;
-    } else if (k == key::home) {
-      s.macro_position = 0;
-    } else if (k == key::end) {
-      s.macro_position = length;
-    } else if (k == key::del) {
-      if (s.macro_position < length) delete_at_cursor(s);
-    } else if (k == key::backspace) {
-      if (s.macro_position > 0) {
-        --s.macro_position;
-        delete_at_cursor(s);
-      }
-    } else if (key::is_function_key(k)) {
-      copy_macro(s.macros[k - key::f1], s.macro_buffer);
-      break;
-    } else if (k >= 0x21 && k <= 0x7E) {
-      insert_at_cursor(s, k);
-    } else {
-      continue;
-    }
-    place_caret(s);
-  }
+  const Answer& leaving = read_answer(s, kEditorExits, edit_text);
+  if (leaving.value != kKeepInBuffer) copy_macro(s.macros[leaving.value], s.macro_buffer);
 
   if (!s.resident) hide_cursor(s);
   show_message(s, "");

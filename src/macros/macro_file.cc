@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
+#include "engine/prompt.h"
 #include "macros/macro_file_io.h"
 #include "macros/recording.h"
 #include "screen/messages.h"
@@ -114,20 +114,12 @@ std::string macro_file_contents(const CalculatorState& s) {
 
 void save_macro_file(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  KeyCode digit;
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') {
-      show_message(s, "");
-      return;
-    }
-    if (k >= '0' && k <= '9') {
-      digit = k;
-      break;
-    }
-    beep(s);
+  const Answer* digit = read_answer(s, kDigitAnswers, Refusal::bell_and_ask_again);
+  if (!digit) {
+    show_message(s, "");
+    return;
   }
-  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', static_cast<char>(digit));
+  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', static_cast<char>(digit->key));
   if (!replace_file(name, macro_file_contents(s))) {
     show_error(s, "Can't open macro file.");
     return;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
+#include "engine/prompt.h"
 #include "printer/printer.h"
 #include "printer/tape.h"
 #include "screen/messages.h"
@@ -11,11 +11,11 @@
 
 namespace {
 
-KeyCode read_folded_key(CalculatorState& s) {
-  KeyCode k = read_key(s);
-  if (k >= 'A' && k <= 'Z') k = static_cast<KeyCode>(k - 'A' + 'a');
-  return k;
-}
+// A menu's answers: the key and what it does.
+struct MenuItem {
+  KeyCode key;
+  void (*run)(CalculatorState&);
+};
 
 // A register line followed by its description (which ends the line).
 struct RegisterLine {
@@ -104,9 +104,9 @@ void choose_printer(CalculatorState& s) {
     return;
   }
   show_message(s, "Return for " + s.printer_name + " or choose (1)LPT1, (2)LPT2, or (3)LPT3:");
-  KeyCode k = read_key(s);
-  if (k >= '1' && k <= '3') {
-    select_printer(s, k - '1');
+  constexpr Answer kPorts[] = {{'1', 0}, {'2', 1}, {'3', 2}};
+  if (const Answer* port = read_answer(s, kPorts, Refusal::cancel)) {
+    select_printer(s, port->value);
     show_message(s, "New printer selection: " + s.printer_name);
   } else {
     show_message(s, "Printer selection unchanged: " + s.printer_name);
@@ -115,21 +115,20 @@ void choose_printer(CalculatorState& s) {
 
 void print_out(CalculatorState& s) {
   show_message(s, "Print: 1)stack  2)financial  3)summation  4)memory  5)macros");
-  KeyCode k = read_folded_key(s);
-  bool (*print)(CalculatorState&) = nullptr;
-  switch (k) {
-    case '1': print = print_stack; break;
-    case '2': print = print_financial; break;
-    case '3': print = print_summation; break;
-    case '4': print = print_memory; break;
-    case '5': print = print_macros; break;
-    default:
-      beep(s);
-      show_message(s, "");
-      return;
+  struct PrintOut {
+    KeyCode key;
+    bool (*print)(CalculatorState&);  // false when something was not printed
+  };
+  constexpr PrintOut kPrintOuts[] = {
+      {'1', print_stack}, {'2', print_financial}, {'3', print_summation}, {'4', print_memory}, {'5', print_macros},
+  };
+  const PrintOut* chosen = read_answer(s, kPrintOuts, Refusal::bell_and_cancel);
+  if (!chosen) {
+    show_message(s, "");
+    return;
   }
   if (!printer_ready(s)) return;
-  bool printed = print(s);
+  bool printed = chosen->print(s);
   printed = printer_write(s, "\n") && printed;
   // A failure stays on the message line.
   if (printed) show_message(s, "");
@@ -146,19 +145,9 @@ void print_registers(CalculatorState& s) {
 
 void printer_menu(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  switch (read_folded_key(s)) {
-    case 't':
-      toggle_tape(s);
-      break;
-    case 'c':
-      choose_printer(s);
-      break;
-    case 'r':
-      print_registers(s);
-      break;
-    default:
-      beep(s);
-      show_message(s, "");
-      break;
-  }
+  constexpr MenuItem kMenu[] = {{'t', toggle_tape}, {'c', choose_printer}, {'r', print_registers}};
+  if (const MenuItem* item = read_answer(s, kMenu, Refusal::bell_and_cancel))
+    item->run(s);
+  else
+    show_message(s, "");
 }

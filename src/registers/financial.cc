@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
+#include "engine/prompt.h"
 #include "engine/math_functions.h"
 #include "registers/financial.h"
 #include "screen/layout.h"
@@ -206,6 +206,7 @@ void clear_financial(CalculatorState& s, const KeyCommand& cmd) {
 
 namespace {
 
+// The answers to the period question.
 struct Period {
   KeyCode key;
   double per_year;
@@ -214,18 +215,6 @@ struct Period {
 constexpr Period kPeriods[] = {
     {'d', 365.0, "days"}, {'w', 52.0, "weeks"}, {'m', 12.0, "months"}, {'q', 4.0, "quarters"}, {'y', 1.0, "years"},
 };
-
-// The period the user picks, or nullptr for "=" (keep the setting).
-const Period* read_period(CalculatorState& s) {
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k >= 'A' && k <= 'Z') k = static_cast<KeyCode>(k - 'A' + 'a');
-    if (k == '=') return nullptr;
-    for (const Period& p : kPeriods)
-      if (p.key == k) return &p;
-    beep(s);
-  }
-}
 
 }  // namespace
 
@@ -242,7 +231,7 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
   const std::string old_name = s.period_name;
   const Worksheet before = worksheet_of(s);
   show_message(s, cmd.message);
-  if (const Period* p = read_period(s)) {
+  if (const Period* p = read_answer(s, kPeriods, Refusal::bell_and_ask_again)) {
     s.periods_per_year = p->per_year;
     s.period_name = p->name;
   }

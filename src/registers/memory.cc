@@ -1,10 +1,9 @@
 // The ten memory registers: write with store arithmetic, recall of any
 // register by digit or letter, clear.
-#include <cctype>
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/key_path.h"
+#include "engine/prompt.h"
 #include "printer/tape.h"
 #include "screen/messages.h"
 #include "screen/register_windows.h"
@@ -21,7 +20,30 @@ constexpr int kOperatorEchoColumn = 29;
 constexpr int kWriteOperatorAt = 6, kWriteRegisterAt = 7;
 constexpr int kRecallRegisterAt = 7;
 
-bool is_store_operator(KeyCode k) { return k == '+' || k == '-' || k == '*' || k == '/'; }
+// The answers to write: a store operator (a later one replaces it), then
+// the register by its digit.
+constexpr int kStoreOperator = -1;
+constexpr Answer kWriteAnswers[] = {
+    {'+', kStoreOperator}, {'-', kStoreOperator}, {'*', kStoreOperator}, {'/', kStoreOperator},
+    {'0', 0}, {'1', 1}, {'2', 2}, {'3', 3}, {'4', 4}, {'5', 5}, {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9},
+};
+
+// The answers to recall: a memory register by its digit, or a financial or
+// summation register by the letter beside it in its window.
+struct RecallAnswer {
+  KeyCode key;
+  int memory;                         // a digit's memory register
+  double CalculatorState::*lettered;  // a letter's register (digits: none)
+};
+constexpr RecallAnswer kRecallAnswers[] = {
+    {'0', 0, nullptr}, {'1', 1, nullptr}, {'2', 2, nullptr}, {'3', 3, nullptr}, {'4', 4, nullptr},
+    {'5', 5, nullptr}, {'6', 6, nullptr}, {'7', 7, nullptr}, {'8', 8, nullptr}, {'9', 9, nullptr},
+    {'n', -1, &CalculatorState::fin_n},     {'i', -1, &CalculatorState::fin_apr},
+    {'s', -1, &CalculatorState::fin_pv},    {'t', -1, &CalculatorState::fin_fv},
+    {'p', -1, &CalculatorState::fin_pmt},   {'k', -1, &CalculatorState::sum_count},
+    {'e', -1, &CalculatorState::sum_x},     {'q', -1, &CalculatorState::sum_x2},
+    {'m', -1, &CalculatorState::sum_mean},  {'d', -1, &CalculatorState::sum_deviation},
+};
 
 void echo_operator(CalculatorState& s, KeyCode op) {
   if (s.macro_playing) return;
@@ -31,23 +53,6 @@ void echo_operator(CalculatorState& s, KeyCode op) {
   put_char(s, op);
 }
 
-// The register a recall letter names, or nullptr for any other key.
-const double* lettered_register(const CalculatorState& s, KeyCode k) {
-  switch (std::tolower(k)) {
-    case 'n': return &s.fin_n;
-    case 'i': return &s.fin_apr;
-    case 's': return &s.fin_pv;
-    case 't': return &s.fin_fv;
-    case 'p': return &s.fin_pmt;
-    case 'k': return &s.sum_count;
-    case 'e': return &s.sum_x;
-    case 'q': return &s.sum_x2;
-    case 'm': return &s.sum_mean;
-    case 'd': return &s.sum_deviation;
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 void write_memory(CalculatorState& s, const KeyCommand& cmd) {
@@ -55,19 +60,16 @@ void write_memory(CalculatorState& s, const KeyCommand& cmd) {
   KeyCode op = 0;
   show_message(s, cmd.message);
   for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') break;
-    if (is_store_operator(k)) {
+    const Answer* answer = read_answer(s, kWriteAnswers, Refusal::bell_and_ask_again);
+    if (!answer) break;
+    const KeyCode k = answer->key;
+    if (answer->value == kStoreOperator) {
       op = k;
       label[kWriteOperatorAt] = static_cast<char>(k);
       echo_operator(s, k);
       continue;
     }
-    if (k < '0' || k > '9') {
-      beep(s);
-      continue;
-    }
-    int n = k - '0';
+    int n = answer->value;
     label[kWriteRegisterAt] = static_cast<char>(k);
     double& reg = s.memory[n];
     switch (op) {
@@ -94,20 +96,9 @@ void write_memory(CalculatorState& s, const KeyCommand& cmd) {
 void recall_register(CalculatorState& s, const KeyCommand& cmd) {
   std::string label = "recall  ";
   show_message(s, cmd.message);
-  for (;;) {
-    KeyCode k = read_key(s);
-    if (k == '=') break;
-    if (k >= '0' && k <= '9') {
-      push_value(s, s.memory[k - '0']);
-      label[kRecallRegisterAt] = static_cast<char>(k);
-      break;
-    }
-    if (const double* reg = lettered_register(s, k)) {
-      push_value(s, *reg);
-      label[kRecallRegisterAt] = static_cast<char>(std::tolower(k));
-      break;
-    }
-    beep(s);
+  if (const RecallAnswer* answer = read_answer(s, kRecallAnswers, Refusal::bell_and_ask_again)) {
+    push_value(s, answer->lettered ? s.*answer->lettered : s.memory[answer->memory]);
+    label[kRecallRegisterAt] = static_cast<char>(answer->key);
   }
   show_message(s, "");
   if (s.lift_disabled)
