@@ -15,7 +15,8 @@ O() { tmux -L "$OUTER" "$@"; }
 cleanup() { tmux -L "$INNER" kill-server 2>/dev/null; O kill-server 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { O capture-pane -p -t outer; }
+# The outer pane without the inner client's status line, whose clock moves.
+screen() { O capture-pane -p -t outer | grep -v '^\[inner\]'; }
 wait_for() {
   local tries=100
   while (( tries-- > 0 )); do
@@ -32,10 +33,24 @@ mkdir "$WORK/bin" && ln -s "$QEL" "$WORK/bin/qel"
 
 O -f /dev/null new-session -d -s outer -x 100 -y 30 \
   "cd '$WORK'; env PATH='$WORK/bin:$PATH' tmux -L '$INNER' -f '$WORK/tmux.conf' new-session -s inner"
-sleep 0.5
+# The inner server comes up once the outer pane has started it.
+tries=200
+until tmux -L "$INNER" has-session -t inner 2>/dev/null || (( --tries == 0 )); do sleep 0.05; done
 tmux -L "$INNER" set -s escape-time 10 2>/dev/null
 tmux -L "$INNER" send-keys -t inner 'echo pane-before' Enter
 wait_for "pane-before" || fail "the inner client's pane"
+# The shell's output and its next prompt settle before the picture is taken.
+settled() {
+  local last now tries=40
+  last=$(screen)
+  while (( tries-- > 0 )); do
+    sleep 0.2
+    now=$(screen)
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+}
+settled
 before=$(screen)
 
 O send-keys -t outer C-b C
@@ -57,7 +72,9 @@ O send-keys -t outer Escape
 tries=100
 while screen | grep -qF "QEL Desk Calculator" && (( --tries > 0 )); do sleep 0.05; done
 (( tries > 0 )) || fail "ESC did not close the pop-up"
-[ "$(screen)" = "$before" ] || { fail "the pane changed under the pop-up"; screen; }
+settled
+after=$(screen)
+[ "$after" = "$before" ] || { fail "the pane changed under the pop-up"; diff <(echo "$before") <(echo "$after"); }
 
 if (( failures > 0 )); then
   echo "$failures failure(s)"
