@@ -5,13 +5,16 @@ that reads everything as fast as it comes:
   seq 1 2000000 printed by /bin/sh hosted by `qel s`, against the same in a
   bare pseudo-terminal and (when tmux is installed) inside tmux;
   the time from the hot key to the calculator screen, and from ESC to the
-  shell's screen restored.
+  shell's screen restored;
+  the same two while the shell prints without pause (`yes`, and
+  `cat /dev/urandom`), and a key's answer in the calculator meanwhile.
 
 Each seq figure is the median of RUNS runs (environment, default 3), with
 the bytes that reached our terminal between the command's echo and the end
 marker: seq's 16888896 bytes (as CR LF lines) and the echoed line end.
 
 Usage: bench/relay_bench.py path/to/qel [lines] [pop-ups]
+       bench/relay_bench.py path/to/qel --flood [pop-ups]   (the flood figures alone)
 """
 import fcntl
 import os
@@ -25,8 +28,11 @@ import termios
 import time
 
 QEL = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/qel"
-LINES = int(sys.argv[2]) if len(sys.argv) > 2 else 2000000
-POPUPS = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+FLOOD_ONLY = len(sys.argv) > 2 and sys.argv[2] == "--flood"
+if FLOOD_ONLY:
+    del sys.argv[2]
+LINES = int(sys.argv[2]) if len(sys.argv) > 2 and not FLOOD_ONLY else 2000000
+POPUPS = int(sys.argv[-1]) if len(sys.argv) > (2 if FLOOD_ONLY else 3) else 20
 RUNS = int(os.environ.get("RUNS", "3"))
 
 
@@ -64,6 +70,35 @@ class Terminal:
                 self.bytes += len(chunk)
                 # Keep only a tail: enough for any marker split over reads.
                 self.seen = (self.seen + chunk)[-4096:]
+
+    def wait_bytes(self, count, timeout=120.0):
+        """Reads until `count` more bytes have come; returns the time."""
+        end = time.monotonic() + timeout
+        got = 0
+        while got < count:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(count)
+            if select.select([self.fd], [], [], left)[0]:
+                try:
+                    chunk = os.read(self.fd, 1 << 16)
+                except OSError:
+                    raise EOFError(count)
+                got += len(chunk)
+                self.bytes += len(chunk)
+        self.seen = b""
+        return time.monotonic()
+
+    def read_for(self, seconds):
+        """Reads whatever comes for `seconds`."""
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            if select.select([self.fd], [], [], left)[0]:
+                try:
+                    self.bytes += len(os.read(self.fd, 1 << 16))
+                except OSError:
+                    return
+        self.seen = b""
 
     def drain(self, quiet=0.3):
         while select.select([self.fd], [], [], quiet)[0]:
@@ -133,6 +168,55 @@ def run_qel():
         term.close()
 
 
+# The floods: the command, and how to tell that its output flows on our
+# screen again after ESC (yes: its own lines; random bytes: more than the
+# calculator's leaving and a repaint could make).
+FLOODS = [
+    ("yes", "timeout 120 yes", lambda term: term.wait_for(b"y\r\ny\r\ny\r\n")),
+    ("cat /dev/urandom", "timeout 120 cat /dev/urandom", lambda term: term.wait_bytes(64 * 1024)),
+]
+
+
+def run_flood(command, flowing):
+    """Pop-ups while the shell prints without pause: hot key to the
+    calculator screen, ESC to the shell's output flowing again, and a digit
+    typed in the calculator to its echo."""
+    term = Terminal([QEL, "s"], env())
+    try:
+        term.wait_for(b"Installed in background.")
+        term.drain()
+        term.send(command.encode() + b"\r")
+        term.read_for(1.0)
+        ups, downs, keys = [], [], []
+        try:
+            pop_ups(term, flowing, ups, downs, keys)
+        except (TimeoutError, EOFError) as e:
+            return ups, downs, keys, f"{type(e).__name__} after {len(ups)} hot keys and {len(downs)} ESCs"
+        return ups, downs, keys, None
+    finally:
+        term.close()
+
+
+def pop_ups(term, flowing, ups, downs, keys):
+    """Records each pop-up's figures as it goes."""
+    for _ in range(POPUPS):
+        term.read_for(0.2)
+        start = time.monotonic()
+        term.send(b"\x1b\x03")
+        ups.append(term.wait_for(b"Resident") - start)
+        term.drain(0.1)
+        for _ in range(3):
+            start = time.monotonic()
+            term.send(b"5")
+            keys.append(term.wait_for(b"5") - start)
+            term.drain(0.05)
+        term.send(b"z")
+        term.drain(0.05)
+        start = time.monotonic()
+        term.send(b"\x1b")
+        downs.append(flowing(term) - start)
+
+
 def run_tmux():
     if not shutil.which("tmux"):
         return None
@@ -152,7 +236,20 @@ def median_run(run):
     return seconds, min(r[1] for r in results), results[-1]
 
 
+def flood_figures():
+    ms = lambda v: f"median {statistics.median(v) * 1000:7.2f} ms, max {max(v) * 1000:7.2f} ms"
+    for name, command, flowing in FLOODS:
+        ups, downs, keys, failed = run_flood(command, flowing)
+        print(f"while {name} prints ({POPUPS} pop-ups{'; ' + failed if failed else ''}):")
+        for label, values in (("hot key to calculator screen", ups), ("a digit to its echo (up)", keys),
+                              ("ESC to the shell's output", downs)):
+            print(f"  {label:30} {ms(values) if values else '-'}")
+
+
 def main():
+    if FLOOD_ONLY:
+        flood_figures()
+        return
     bare, bare_bytes, _ = median_run(lambda: run_bare())
     seq, seq_bytes, (_, _, ups, downs) = median_run(lambda: (lambda r: (r[0][0], r[0][1], r[1], r[2]))(run_qel()))
     in_tmux = median_run(lambda: run_tmux()) if shutil.which("tmux") else None
@@ -165,6 +262,7 @@ def main():
     ms = lambda v: f"median {statistics.median(v) * 1000:6.2f} ms, max {max(v) * 1000:6.2f} ms"
     print(f"hot key to calculator screen ({POPUPS} times): {ms(ups)}")
     print(f"ESC to restored shell screen ({POPUPS} times): {ms(downs)}")
+    flood_figures()
 
 
 if __name__ == "__main__":

@@ -3,15 +3,19 @@
 
 #include <string>
 
-HotKeyScanner::HotKeyScanner(char letter) {
+HotKeyScanner::HotKeyScanner(char letter, Locale locale) : locale_(locale) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   const std::string esc = "\x1b";
-  forms_.push_back(esc + static_cast<char>(letter - 'A' + 1));
+  const char control = static_cast<char>(letter - 'A' + 1);
+  forms_.push_back(esc + control);
   for (int code : {letter - 'A' + 'a', letter - 'A' + 'A'}) {
     std::string number = std::to_string(code);
     forms_.push_back(esc + "[27;7;" + number + "~");
     forms_.push_back(esc + "[" + number + ";7u");
   }
+  // U+0080 + control in UTF-8: C2h, then 80h + control.
+  raw_meta_ = static_cast<char>(0x80 | control);
+  forms_.push_back(std::string("\xc2") + raw_meta_);
 }
 
 bool HotKeyScanner::is_prefix(std::string_view candidate) const {
@@ -26,34 +30,62 @@ bool HotKeyScanner::is_form(std::string_view candidate) const {
   return false;
 }
 
+bool HotKeyScanner::is_raw_meta(char c) const {
+  return c == raw_meta_ && (locale_ == Locale::eight_bit || continuations_ == 0);
+}
+
+void HotKeyScanner::pass(char c, std::string& to_program) {
+  to_program += c;
+  auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80 && byte <= 0xbf) continuations_ = continuations_ > 0 ? continuations_ - 1 : 0;
+  else if (byte >= 0xc2 && byte <= 0xdf) continuations_ = 1;
+  else if (byte >= 0xe0 && byte <= 0xef) continuations_ = 2;
+  else if (byte >= 0xf0 && byte <= 0xf4) continuations_ = 3;
+  else continuations_ = 0;
+}
+
+bool HotKeyScanner::step(char c, std::string& to_program, std::string& again) {
+  if (held_.empty()) {
+    if (is_raw_meta(c)) return true;
+    if (!is_prefix(std::string_view(&c, 1))) {
+      pass(c, to_program);
+      return false;
+    }
+  }
+  held_ += c;
+  if (is_form(held_)) {
+    held_.clear();
+    continuations_ = 0;
+    return true;
+  }
+  if (is_prefix(held_)) return false;
+  // Not (or no longer) a possible hot key: the first held byte goes on,
+  // and whatever followed it is looked at again, since it may begin a hot
+  // key itself.
+  std::string rest = held_.substr(1);
+  char first = held_[0];
+  held_.clear();
+  pass(first, to_program);
+  again.insert(0, rest);
+  return false;
+}
+
 HotKeyScanner::Result HotKeyScanner::feed(std::string_view bytes) {
   Result result;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (held_.empty() && c != '\x1b') {
-      result.to_program += c;
-      continue;
+  std::string again;
+  std::size_t i = 0;
+  while (!again.empty() || i < bytes.size()) {
+    char c;
+    if (!again.empty()) {
+      c = again[0];
+      again.erase(0, 1);
+    } else {
+      c = bytes[i++];
     }
-    held_ += c;
-    if (is_form(held_)) {
-      held_.clear();
+    if (step(c, result.to_program, again)) {
       result.hot_key = true;
-      result.after = std::string(bytes.substr(i + 1));
+      result.after = again + std::string(bytes.substr(i));
       return result;
-    }
-    // Not (or no longer) a possible hot key: the first held byte goes on,
-    // and whatever followed it is looked at again, since a later ESC may
-    // begin a hot key.
-    while (!held_.empty() && !is_prefix(held_)) {
-      result.to_program += held_[0];
-      std::size_t next = held_.find('\x1b', 1);
-      if (next == std::string::npos) {
-        result.to_program += held_.substr(1);
-        held_.clear();
-      } else {
-        result.to_program += held_.substr(1, next - 1);
-        held_.erase(0, next);
-      }
     }
   }
   return result;
@@ -61,6 +93,8 @@ HotKeyScanner::Result HotKeyScanner::feed(std::string_view bytes) {
 
 std::string HotKeyScanner::flush() {
   std::string out;
-  out.swap(held_);
+  std::string held;
+  held.swap(held_);
+  for (char c : held) pass(c, out);
   return out;
 }

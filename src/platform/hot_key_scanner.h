@@ -3,7 +3,17 @@
 //   ESC followed by the letter's control character (1Bh 03h for C),
 //   modifyOtherKeys   ESC [ 27 ; 7 ; <code> ~
 //   CSI-u             ESC [ <code> ; 7 u
+//   8-bit meta        the control character with bit 7 set (83h for C), as
+//                     xterm sends it without metaSendsEscape: UTF-8 encoded
+//                     (C2h 83h) in a UTF-8 locale, a raw byte in an 8-bit one
 // where <code> is the decimal character code of the letter in either case.
+//
+// The UTF-8 form is recognised in either locale (a terminal may be UTF-8
+// while the locale says otherwise). The raw byte is taken as the hot key in
+// an 8-bit locale; in a UTF-8 locale only where it cannot belong to a
+// character: a continuation byte with no lead byte before it. So text typed
+// in UTF-8 ("у" is D1h 83h, "😃" ends in 83h) always passes whole.
+//
 // The hot key is consumed; every other byte passes through unchanged and in
 // order. Bytes that could still be the start of a hot key at the end of one
 // read are held until the next read decides, or until the caller gives up
@@ -16,8 +26,9 @@
 
 class HotKeyScanner {
  public:
+  enum class Locale { utf8, eight_bit };
   // `letter` is 'A'..'Z' (lower case is accepted too).
-  explicit HotKeyScanner(char letter);
+  explicit HotKeyScanner(char letter, Locale locale = Locale::utf8);
 
   struct Result {
     std::string to_program;  // bytes for the hosted program, in order
@@ -38,7 +49,15 @@ class HotKeyScanner {
  private:
   bool is_prefix(std::string_view candidate) const;
   bool is_form(std::string_view candidate) const;
+  bool is_raw_meta(char c) const;
+  // Takes one byte; true at the hot key. `again` receives bytes that must
+  // be looked at again before the rest of the read.
+  bool step(char c, std::string& to_program, std::string& again);
+  void pass(char c, std::string& to_program);
 
   std::vector<std::string> forms_;
+  char raw_meta_;
+  Locale locale_;
   std::string held_;
+  int continuations_ = 0;  // UTF-8 continuation bytes the passed text still expects
 };

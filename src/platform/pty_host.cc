@@ -5,6 +5,7 @@
 #include "platform/terminal_signals.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,10 @@ namespace {
 constexpr int kHoldMilliseconds = 30;
 // How long the terminal may take to answer where its cursor is.
 constexpr int kCursorReplyMilliseconds = 300;
+// The most of the shell's output taken in one go: the relay comes back to
+// the keyboard after each piece, so a shell that never stops printing
+// holds a key up by no more than one piece's passage.
+constexpr std::size_t kOutputPiece = 16 * 1024;
 
 // The end of a child reaches the relay through a pipe.
 int signal_pipe[2] = {-1, -1};
@@ -75,6 +81,14 @@ void write_terminal(const char* bytes, std::size_t length) {
 
 void write_terminal(const std::string& bytes) { write_terminal(bytes.data(), bytes.size()); }
 
+// The keyboard's bytes are UTF-8 or of an 8-bit character set, as the
+// locale says.
+HotKeyScanner::Locale keyboard_locale() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? HotKeyScanner::Locale::utf8
+                                                          : HotKeyScanner::Locale::eight_bit;
+}
+
 std::string choose_shell() {
   const char* shell = std::getenv("SHELL");
   if (shell && *shell && access(shell, X_OK) == 0) return shell;
@@ -96,7 +110,7 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter), model_(rows, cols) {
+    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols) {
   model_.set_reply_sink([this](const char* bytes, std::size_t length) {
     if (!relaying_) to_shell_.append(bytes, length);
   });
@@ -167,9 +181,9 @@ void ResidentHost::sync_size() {
 }
 
 bool ResidentHost::read_output(bool to_terminal) {
-  // Take all that is there (up to a limit), so the terminal gets large
-  // writes and the model long runs.
-  static char buffer[1 << 18];
+  // Take what is there up to one piece: large writes for the terminal and
+  // long runs for the model, and soon back to the keyboard.
+  static char buffer[kOutputPiece];
   std::size_t filled = 0;
   bool open = true;
   while (filled < sizeof buffer) {
@@ -342,14 +356,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         break;
       }
     }
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-      if (!read_output(true)) {
-        finish();
-        break;
-      }
-      follow_leave_sequence();
-    }
-    if (fds[1].revents & POLLOUT) write_to_shell();
+    // The keyboard comes first: a shell that prints without pause must not
+    // hold up the hot key or the keys meant for it.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char keys[4096];
       ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
@@ -374,6 +382,14 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         }
       }
     }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (!read_output(true)) {
+        finish();
+        break;
+      }
+      follow_leave_sequence();
+    }
+    if (fds[1].revents & POLLOUT) write_to_shell();
   }
   disarm_terminal_signals();
   relaying_ = false;

@@ -249,7 +249,8 @@ void TerminalPlatform::copy_to_clipboard(std::string_view text) {
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
   // While resident, the shell's output goes on into its screen model in
-  // the meantime, without cutting the wait short.
+  // the meantime, a piece at a time, neither cutting the wait short nor
+  // drawing it out; keys are looked at before each piece.
   std::timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
@@ -273,6 +274,8 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
     }
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
+    // The wait is over when its time is, however much the shell prints.
+    if (timeout_ms >= 0 && left == 0) return Wake::timeout;
     if (fds[2].revents) host_->pump_output();
   }
 }

@@ -15,8 +15,9 @@ struct Outcome {
   bool hot_key = false;
   std::string after;
 };
-Outcome scan(char letter, const std::vector<std::string>& reads) {
-  HotKeyScanner scanner(letter);
+Outcome scan(char letter, const std::vector<std::string>& reads,
+             HotKeyScanner::Locale locale = HotKeyScanner::Locale::utf8) {
+  HotKeyScanner scanner(letter, locale);
   Outcome out;
   for (const std::string& bytes : reads) {
     HotKeyScanner::Result r = scanner.feed(bytes);
@@ -31,22 +32,62 @@ Outcome scan(char letter, const std::vector<std::string>& reads) {
   return out;
 }
 
-const std::vector<std::string> kFormsC = {"\x1b\x03", "\x1b[27;7;99~", "\x1b[27;7;67~", "\x1b[99;7u", "\x1b[67;7u"};
+// ESC and the control character, modifyOtherKeys, CSI-u, and the 8-bit
+// meta forms: UTF-8 encoded and the raw byte.
+const std::vector<std::string> kFormsC = {"\x1b\x03", "\x1b[27;7;99~", "\x1b[27;7;67~", "\x1b[99;7u",
+                                          "\x1b[67;7u", "\xc2\x83",      "\x83"};
 const std::vector<std::string> kFormsQ = {"\x1b\x11", "\x1b[27;7;113~", "\x1b[27;7;81~", "\x1b[113;7u",
-                                          "\x1b[81;7u"};
+                                          "\x1b[81;7u", "\xc2\x91",      "\x91"};
+constexpr HotKeyScanner::Locale kLocales[] = {HotKeyScanner::Locale::utf8, HotKeyScanner::Locale::eight_bit};
 }  // namespace
 
 TEST(HotKeyScanner, EveryFormWholeAndSplitAtEveryPoint) {
-  for (auto [letter, forms] : {std::pair{'C', kFormsC}, std::pair{'q', kFormsQ}}) {
-    for (const std::string& form : forms) {
-      for (std::size_t cut = 0; cut < form.size(); ++cut) {
-        Outcome out = scan(letter, {"ls" + form.substr(0, cut), form.substr(cut) + "12"});
-        EXPECT_TRUE(out.hot_key) << letter << " form " << form.substr(1) << " cut " << cut;
-        EXPECT_EQ(out.passed, "ls");
-        EXPECT_EQ(out.after, "12");
+  for (HotKeyScanner::Locale locale : kLocales) {
+    for (auto [letter, forms] : {std::pair{'C', kFormsC}, std::pair{'q', kFormsQ}}) {
+      for (const std::string& form : forms) {
+        for (std::size_t cut = 0; cut < form.size(); ++cut) {
+          // After text with a character of two bytes, so the raw byte
+          // follows a complete character.
+          Outcome out = scan(letter, {"l\xc3\xa9" + form.substr(0, cut), form.substr(cut) + "12"}, locale);
+          EXPECT_TRUE(out.hot_key) << letter << " form " << form.substr(1) << " cut " << cut;
+          EXPECT_EQ(out.passed, "l\xc3\xa9");
+          EXPECT_EQ(out.after, "12");
+        }
       }
     }
   }
+}
+
+TEST(HotKeyScanner, Utf8TextWithTheMetaByteInsidePassesWhole) {
+  // Continuation bytes 83h inside characters: у, ă, ₃, 😃; and a C2h lead
+  // that begins another character (£, and the 8-bit meta form of another
+  // letter).
+  const std::vector<std::string> texts = {"\xd1\x83", "\xc4\x83", "\xe2\x82\x83", "\xf0\x9f\x98\x83",
+                                          "\xc2\xa3", "\xc2\x84", "\xd1\x83\xd1\x83"};
+  for (const std::string& text : texts) {
+    std::string stream = "a" + text + "b";
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+      Outcome out = scan('C', {stream.substr(0, cut), stream.substr(cut)});
+      EXPECT_FALSE(out.hot_key) << "cut " << cut;
+      EXPECT_EQ(out.passed, stream);
+    }
+  }
+}
+
+TEST(HotKeyScanner, EightBitLocaleTakesTheRawByteAnywhere) {
+  // Latin-1 text passes; the raw byte is the hot key even after what would
+  // be a UTF-8 lead byte.
+  Outcome out = scan('C', {"\xe9t\xe9 \xd1"}, HotKeyScanner::Locale::eight_bit);
+  EXPECT_FALSE(out.hot_key);
+  EXPECT_EQ(out.passed, "\xe9t\xe9 \xd1");
+  out = scan('C', {"\xd1\x83x"}, HotKeyScanner::Locale::eight_bit);
+  EXPECT_TRUE(out.hot_key);
+  EXPECT_EQ(out.passed, "\xd1");
+  EXPECT_EQ(out.after, "x");
+  // A lone C2h (Latin-1 capital A circumflex) is held like ESC, then passes.
+  out = scan('C', {"\xc2", "A"}, HotKeyScanner::Locale::eight_bit);
+  EXPECT_FALSE(out.hot_key);
+  EXPECT_EQ(out.passed, "\xc2" "A");
 }
 
 TEST(HotKeyScanner, OtherLettersFormsPassThroughUnchanged) {
@@ -74,6 +115,8 @@ TEST(HotKeyScanner, OrdinaryKeysAndSequencesPassUnchanged) {
       "\x1b[1;7A",             // Ctrl-Alt-Up
       "\x1b[200~text\x1b[201~",  // bracketed paste
       "\x1b[27;7;9",           // a form cut short and never finished
+      "\xc2",                  // a lead byte alone
+      "\x1b\xc2\x84",          // Alt and another 8-bit character
   };
   for (const std::string& bytes : cases) {
     Outcome out = scan('C', {bytes});
@@ -104,6 +147,14 @@ TEST(HotKeyScanner, EscapeBeforeTheHotKeyPassesAndTheHotKeyIsStillSeen) {
   out = scan('C', {"\x1b[27;7;9\x1b[99;7u"});
   EXPECT_TRUE(out.hot_key);
   EXPECT_EQ(out.passed, "\x1b[27;7;9");
+  // A form cut short by the raw byte, and ESC before the UTF-8 form.
+  out = scan('C', {"\x1b[27;\x83z"});
+  EXPECT_TRUE(out.hot_key);
+  EXPECT_EQ(out.passed, "\x1b[27;");
+  EXPECT_EQ(out.after, "z");
+  out = scan('C', {"\x1b\xc2\x83"});
+  EXPECT_TRUE(out.hot_key);
+  EXPECT_EQ(out.passed, "\x1b");
 }
 
 TEST(HotKeyScanner, RandomStreamsWithoutTheHotKeyPassByteForByte) {

@@ -1,0 +1,86 @@
+// Fuzz target: the hot-key scanner over arbitrary keyboard bytes. The first
+// byte chooses the letter (its low bits) and the locale (its top bit), the
+// second seeds how the rest is cut into reads. The stream is scanned once
+// whole and once in random pieces, each time going on after every hot key
+// as the relay does with the bytes that follow it; both must give the same
+// text between the same hot keys, and that text with a hot-key form in
+// place of each hot key must be the input again, byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hot_key_scanner.h"
+
+namespace {
+
+// The text passed on between hot keys: one piece more than hot keys found.
+std::vector<std::string> scan(HotKeyScanner& scanner, const std::vector<std::string_view>& reads) {
+  std::vector<std::string> pieces(1);
+  for (std::string_view read : reads) {
+    std::string rest(read);
+    for (;;) {
+      HotKeyScanner::Result r = scanner.feed(rest);
+      pieces.back() += r.to_program;
+      if (!r.hot_key) break;
+      pieces.emplace_back();
+      rest = r.after;
+    }
+  }
+  pieces.back() += scanner.flush();
+  return pieces;
+}
+
+std::vector<std::string> forms_of(char letter) {
+  const char control = static_cast<char>(letter - 'A' + 1);
+  std::vector<std::string> forms = {std::string("\x1b") + control, std::string("\xc2") + static_cast<char>(0x80 | control),
+                                    std::string(1, static_cast<char>(0x80 | control))};
+  for (int code : {letter - 'A' + 'a', static_cast<int>(letter)}) {
+    forms.push_back("\x1b[27;7;" + std::to_string(code) + "~");
+    forms.push_back("\x1b[" + std::to_string(code) + ";7u");
+  }
+  return forms;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const char letter = static_cast<char>('A' + (data[0] & 0x7f) % 26);
+  const auto locale = (data[0] & 0x80) ? HotKeyScanner::Locale::eight_bit : HotKeyScanner::Locale::utf8;
+  std::uint32_t random = 0x9e3779b9u ^ data[1];
+  const std::string_view stream(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  HotKeyScanner whole_scanner(letter, locale);
+  std::vector<std::string> whole = scan(whole_scanner, {stream});
+
+  std::vector<std::string_view> reads;
+  for (std::size_t at = 0; at < stream.size();) {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    std::size_t n = random % 17;  // an empty read now and then
+    reads.push_back(stream.substr(at, n));
+    at += n;
+  }
+  HotKeyScanner split_scanner(letter, locale);
+  if (scan(split_scanner, reads) != whole) std::abort();
+
+  // Put a form back where each hot key was: the input comes back.
+  const std::vector<std::string> forms = forms_of(letter);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (stream.substr(at, whole[i].size()) != whole[i]) std::abort();
+    at += whole[i].size();
+    if (i + 1 == whole.size()) break;
+    std::size_t matched = 0;
+    for (const std::string& form : forms)
+      if (stream.substr(at).starts_with(form)) matched = form.size();
+    if (matched == 0) std::abort();
+    at += matched;
+  }
+  if (at != stream.size()) std::abort();
+  return 0;
+}
