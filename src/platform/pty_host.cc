@@ -96,11 +96,7 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter), model_(rows, cols) {
-  model_.set_reply_sink([this](const char* bytes, std::size_t length) {
-    if (!relaying_) to_shell_.append(bytes, length);
-  });
-}
+    : scanner_(hot_key_letter), model_(rows, cols) {}
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
   if (!isatty(STDIN_FILENO)) {
@@ -186,6 +182,10 @@ bool ResidentHost::read_output(bool to_terminal) {
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
     model_.feed(buffer, filled);
+    // While the shell is shown the real terminal answers its queries;
+    // while the calculator is up the model does, a bounded amount.
+    std::string replies = model_.take_replies();
+    if (!relaying_ && to_shell_.size() < ScreenModel::kMaxReplies) to_shell_ += replies;
   }
   return open;
 }
