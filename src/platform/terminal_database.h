@@ -10,3 +10,7 @@ bool terminal_type_known(const std::string& term, std::string& error);
 
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);
+
+// Whether terminal type `term` has an alternate screen (smcup), looked up
+// without disturbing the current terminal.
+bool terminal_has_alternate_screen(const std::string& term);

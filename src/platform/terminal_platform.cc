@@ -51,6 +51,7 @@ class TerminalPlatform : public Platform {
   int printer_status(int port) override { return port_printer_status(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return open_port_printer(port); }
   void go_background(char hot_key_letter) override;
+  void set_report(std::string report) { report_ = std::move(report); }
 
  private:
   enum class Wake { input, timeout, resize, hang_up };
@@ -78,6 +79,7 @@ class TerminalPlatform : public Platform {
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
   KeyDecoder decoder_;
   std::unique_ptr<ResidentHost> host_;  // resident mode: the hosted shell
+  std::string report_;                  // printed before the shell started
 };
 
 void TerminalPlatform::enter_screen() {
@@ -212,6 +214,9 @@ void TerminalPlatform::go_background(char hot_key_letter) {
       std::fprintf(stderr, "qel: %s\n", error.c_str());
       throw ProgramExit{2};
     }
+    // Without an alternate screen the calculator is drawn over the shell's
+    // screen, so its model must know all that the terminal showed.
+    if (!terminal_has_alternate_screen(term_)) host_->printed_before(report_);
   }
   host_->type_ahead(typed_ahead);
   if (host_->relay(repaint) == ResidentHost::Outcome::shell_ended) throw ProgramExit{host_->exit_status()};
@@ -346,6 +351,10 @@ void TerminalPlatform::place_cursor(const VideoState& video) {
 }
 
 }  // namespace
+
+void set_start_up_report(Platform& platform, std::string report) {
+  if (auto* terminal = dynamic_cast<TerminalPlatform*>(&platform)) terminal->set_report(std::move(report));
+}
 
 std::unique_ptr<Platform> make_terminal_platform(std::string& error) {
   if (!isatty(STDIN_FILENO)) {
