@@ -83,6 +83,15 @@ sleep 0.3
 T capture-pane -e -p -t hostile | grep -q $'\016lqqk' || { fail "line drawing lost after the pop-up"; T capture-pane -e -p -t hostile | cat -v | tail -5; }
 run hostile clear
 
+# A wrap pending at the last column while a program waits for a line.
+run hostile "clear; printf '%79s#' ''; read x; echo got-\$x"
+sleep 0.5
+pop_up_and_back hostile "a wrap pending at the last column"
+T send-keys -t hostile z Enter
+expect hostile "got-z" "typing after the pending wrap"
+[[ "$(screen hostile | sed -n 2p)" == "z" ]] || { fail "the pending wrap was lost"; screen hostile | head -3; }
+run hostile clear
+
 # A region, then a shrink to 10 rows before the line feeds.
 run hostile "printf '\\033[15;20r'; sleep 1.5; printf '\\033[10H\\n\\n\\033[S'; printf '\\033[r'; echo region-survived"
 sleep 0.5
