@@ -277,9 +277,8 @@ TEST(ScreenModel, TheStateLibvtermLostIsKept) {
   EXPECT_EQ(m.row_text(5), "y");
 }
 
-// The saved reproducers of the fuzz target, replayed through the same
-// operations in the fuzz target's replay test; here the one given in the
-// shell's terms.
+// A terminal without an alternate screen has the calculator drawn over
+// rows the shell never wrote: the repaint clears them.
 TEST(ScreenModel, RowsUnknownAreClearedWhereThereIsNoAlternateScreen) {
   ScreenModel m(25, 80);
   m.place_cursor(10, 0);
