@@ -98,7 +98,7 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter), model_(rows, cols) {}
+    : scanner_(hot_key_letter), model_(rows, cols), rows_(rows), cols_(cols) {}
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
   if (!isatty(STDIN_FILENO)) {
@@ -156,7 +156,11 @@ void ResidentHost::restore_terminal() {
 void ResidentHost::sync_size() {
   int rows = 0, cols = 0;
   terminal_size(rows, cols);
-  if (rows == model_.rows() && cols == model_.cols()) return;
+  // The model may be smaller than a huge terminal, so the size is compared
+  // with the pseudo-terminal's.
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
   model_.resize(rows, cols);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);

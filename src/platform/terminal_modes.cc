@@ -100,7 +100,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         }
         return;
       }
-      if (state_ == State::csi_ignore || c == 0x7f) return;
+      if (state_ == State::csi_ignore || c >= 0x7f) return;  // DEL and bytes above ASCII are passed over
       if (c >= 0x20 && c <= 0x2f) {
         seq_.intermediate = static_cast<char>(c);
         ++seq_.intermediates;
