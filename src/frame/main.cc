@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     auto early_exit = start_up(s, word, report, choices);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
+    set_start_up_report(*platform, report);
     if (early_exit) return *early_exit;
     return run_calculator(s, choices.hot_key_letter);
   } catch (const std::exception& e) {

@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 // How long an ESC (or the start of a longer form) at the end of a read is
@@ -110,11 +112,7 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols) {
-  model_.set_reply_sink([this](const char* bytes, std::size_t length) {
-    if (!relaying_) to_shell_.append(bytes, length);
-  });
-}
+    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {}
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
   if (!isatty(STDIN_FILENO)) {
@@ -172,7 +170,11 @@ void ResidentHost::restore_terminal() {
 void ResidentHost::sync_size() {
   int rows = 0, cols = 0;
   terminal_size(rows, cols);
-  if (rows == model_.rows() && cols == model_.cols()) return;
+  // The model may be smaller than a huge terminal, so the size is compared
+  // with the pseudo-terminal's.
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
   model_.resize(rows, cols);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -200,6 +202,16 @@ bool ResidentHost::read_output(bool to_terminal) {
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
     model_.feed(buffer, filled);
+    // While the shell is shown the real terminal answers its queries;
+    // while the calculator is up the model does, up to a bounded amount
+    // for each pop-up, in whole replies.
+    std::string replies = model_.take_replies();
+    if (!relaying_ && !replies.empty()) {
+      std::size_t take = replies.size() <= reply_budget_ ? replies.size() : replies.rfind('\x1b', reply_budget_);
+      if (take == std::string::npos) take = 0;
+      to_shell_.append(replies, 0, take);
+      reply_budget_ -= take;
+    }
   }
   return open;
 }
@@ -253,12 +265,45 @@ void ResidentHost::seed_cursor() {
     std::size_t start = got.rfind("\x1b[");
     if (c == 'R' && start != std::string::npos && std::sscanf(got.c_str() + start, "\x1b[%d;%dR", &row, &col) == 2) {
       got.erase(start);
+      if (no_alternate_screen_) {
+        // The text printed before ends at the cursor: put it on the rows
+        // above, as much of it as the screen holds.
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        while (at < printed_before_.size()) {
+          std::size_t end = printed_before_.find('\n', at);
+          if (end == std::string::npos) end = printed_before_.size();
+          lines.push_back(printed_before_.substr(at, end - at));
+          at = end + 1;
+        }
+        if (!printed_before_.empty() && printed_before_.back() != '\n') lines.pop_back();  // the cursor's own row
+        int width = std::max(model_.cols(), 1), top = row - 1;
+        std::size_t first = lines.size();
+        while (first > 0) {
+          int taken = std::max(1, static_cast<int>((lines[first - 1].size() + static_cast<std::size_t>(width) - 1) / static_cast<std::size_t>(width)));
+          if (top - taken < 0) break;
+          top -= taken;
+          --first;
+        }
+        model_.place_cursor(top, 0);
+        for (std::size_t i = first; i < lines.size(); ++i) {
+          std::string line = lines[i] + "\r\n";
+          model_.feed(line.data(), line.size());
+        }
+        (void)model_.take_replies();
+      }
       model_.place_cursor(row - 1, col - 1);
       break;
     }
   }
   HotKeyScanner::Result typed = scanner_.feed(got);
   to_shell_ += typed.to_program;
+}
+
+void ResidentHost::printed_before(std::string text) {
+  printed_before_ = std::move(text);
+  no_alternate_screen_ = true;
+  model_.set_clear_unknown_rows(true);
 }
 
 void ResidentHost::follow_leave_sequence() {
@@ -402,6 +447,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     // paste brackets or focus events the shell's program turned on would
     // reach it as unknown keys. The next repaint puts them back.
     write_terminal(ordinary_modes(false));
+    reply_budget_ = ScreenModel::kMaxReplies;
   }
   return outcome;
 }

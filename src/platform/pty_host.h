@@ -54,6 +54,10 @@ class ResidentHost {
   void restore_terminal();
 
   const ScreenModel& model() const { return model_; }
+  // For a terminal without an alternate screen: `text` was printed just
+  // before the shell started (it ends where the cursor is); the model
+  // starts with it and a repaint clears the rows it knows nothing of.
+  void printed_before(std::string text);
   // Sequences that put a terminal back in its ordinary modes, leaving the
   // alternate screen when `alternate`.
   static std::string ordinary_modes(bool alternate);
@@ -79,6 +83,10 @@ class ResidentHost {
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;
+  std::string printed_before_;
+  bool no_alternate_screen_ = false;
+  int rows_, cols_;  // the pseudo-terminal's size
+  std::size_t reply_budget_ = 0;  // bytes of replies the shell may still get while the calculator is up
   struct termios original_ {};
   bool have_original_ = false;
 };

@@ -1,40 +1,51 @@
-// A model of the hosted program's screen, kept with libvterm from the same
-// output the real terminal gets: every cell with its attributes, the cursor,
-// the alternate screen and the modes. `repaint` turns it back into escape
+// A model of the hosted program's screen, kept from the same output the
+// real terminal gets: every cell with its character and attributes, the
+// cursor (with a wrap pending at the last column), the character sets, the
+// alternate screen and the modes. `repaint` turns it back into escape
 // sequences that put the real terminal into the same picture and modes.
+//
+// It is a small terminal of its own, so that everything it does is bounded
+// by the screen's size whatever the program writes: parameters, counts,
+// positions and regions are clamped, replies to queries are capped, and
+// strings are read over without being kept.
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/terminal_modes.h"
 
-struct VTerm;
-struct VTermScreen;
-
-class ScreenModel {
+class ScreenModel : private OutputHandler {
  public:
+  // The largest screen modelled; a bigger terminal is modelled in its top
+  // left corner.
+  static constexpr int kMaxRows = 500;
+  static constexpr int kMaxColumns = 1000;
+  // Replies waiting for the program are kept up to this many bytes.
+  static constexpr std::size_t kMaxReplies = 1024;
+
   ScreenModel(int rows, int cols);
-  ~ScreenModel();
-  ScreenModel(const ScreenModel&) = delete;
-  ScreenModel& operator=(const ScreenModel&) = delete;
 
   // Takes the program's output.
   void feed(const char* bytes, std::size_t length);
+  // Any size; below 1 x 1 counts as 1 x 1. Like a terminal, a resize
+  // resets the scroll region and ends a pending wrap.
   void resize(int rows, int cols);
 
-  // Where replies to the program's queries (cursor position, device
-  // attributes) go; without one they are dropped (the real terminal answers
-  // while the program is shown).
-  void set_reply_sink(std::function<void(const char*, std::size_t)> sink) { reply_ = std::move(sink); }
+  // Replies to the program's queries (cursor position, status, device
+  // attributes) that a terminal would have sent since the last call, at
+  // most kMaxReplies bytes of them.
+  std::string take_replies();
 
   // Escape sequences that repaint the screen and restore the modes, for a
   // terminal showing its normal screen. Rows the program has never written
   // (what was on the terminal before it started) are left as the terminal
-  // keeps them.
+  // keeps them, or cleared with `set_clear_unknown_rows`, for a terminal
+  // whose calculator screen is drawn over them.
   std::string repaint() const;
+  void set_clear_unknown_rows(bool clear) { clear_unknown_ = clear; }
 
   // Puts the cursor where the real terminal has it at the start, so the
   // program's first output lands where it lands on the terminal.
@@ -46,24 +57,103 @@ class ScreenModel {
   bool alternate_screen() const { return alternate_; }
   bool cursor_visible() const { return cursor_visible_; }
   void cursor(int& row, int& col) const;
+  bool wrap_pending() const { return cursor_.wrap_pending; }
   const TerminalModes& modes() const { return tracker_.modes(); }
   // The characters of one row (UTF-8), trailing blanks dropped.
   std::string row_text(int row) const;
   // Bytes passed over by the fast path (for tests and measurements).
   std::size_t skipped() const { return skipped_; }
 
+  // A colour: the terminal's default, one of the 16 (SGR 30-37, 90-97), a
+  // palette index (38;5;n) or red, green and blue (38;2;r;g;b).
+  struct Colour {
+    enum Type : std::uint8_t { default_colour, basic, palette, rgb };
+    Type type = default_colour;
+    std::uint8_t r = 0, g = 0, b = 0;  // the index in r for basic and palette
+    bool operator==(const Colour&) const = default;
+  };
+  enum Attribute : std::uint16_t {
+    bold = 1, dim = 2, italic = 4, blink = 8, reverse = 16, conceal = 32, strike = 64, overline = 128,
+    underline_shift = 8, underline_mask = 7 << 8,  // 0 none, 1 single ... 5 dashed
+    line_drawing = 1 << 11,  // written in the DEC special graphics set
+  };
+  struct Pen {
+    std::uint16_t flags = 0;
+    Colour fg, bg;
+    bool operator==(const Pen&) const = default;
+  };
+  struct Cell {
+    char32_t ch = 0;       // 0: erased (or the right half of a wide character)
+    char32_t mark = 0;     // one combining character
+    std::uint8_t width = 1;  // 2 for a wide character, 0 for its right half
+    Pen pen;
+    bool operator==(const Cell&) const = default;
+  };
+  const Cell& cell(int row, int col) const { return screen()[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)]; }
+  const Pen& pen() const { return cursor_.pen; }
+  // The designated sets (true for DEC special graphics) and the shift.
+  bool g0_graphics() const { return cursor_.g[0]; }
+  bool g1_graphics() const { return cursor_.g[1]; }
+  bool shifted_out() const { return cursor_.shift != 0; }
+
  private:
-  friend struct ScreenModelCallbacks;
+  struct Row {
+    std::vector<Cell> cells;
+    bool known = false;  // written since the start
+  };
+  struct Cursor {
+    int row = 0, col = 0;
+    bool wrap_pending = false;
+    Pen pen;
+    bool g[2] = {false, false};
+    int shift = 0;
+    bool origin = false;
+  };
+
+  void print(char32_t c) override;
+  void control(unsigned char c) override;
+  void sequence(const Sequence& s) override;
+  void csi(const Sequence& s);
+  void escape(const Sequence& s);
+  void sgr(const Sequence& s);
+  void set_private_modes(const Sequence& s, bool on);
+  void reply(const char* text);
+
+  std::vector<Row>& screen() { return alternate_ ? alternate_rows_ : main_rows_; }
+  const std::vector<Row>& screen() const { return alternate_ ? alternate_rows_ : main_rows_; }
+  Cell blank() const;
+  int top() const;
+  int bottom() const;
+  void move_to(int row, int col);  // absolute, clamped
+  void line_feed();
+  void reverse_line_feed();
+  void scroll_up(int top, int bottom, int n);
+  void scroll_down(int top, int bottom, int n);
+  void clear_cells(int row, int from, int to);  // [from, to), mending cut wide characters
+  void clear_rows(int from, int to);
+  void insert_cells(int n);
+  void delete_cells(int n);
+  void put(char32_t c, int width);
+  void reset_tabs();
+  void full_reset();
+  void save_cursor(Cursor& into) const { into = cursor_; }
+  void restore_cursor(const Cursor& from);
+  void switch_screen(bool alternate, bool save_cursor);
   std::size_t skippable(const char* bytes, std::size_t length) const;
 
-  VTerm* vt_;
-  VTermScreen* screen_;
+  OutputParser parser_;
   ModeTracker tracker_;
   int rows_, cols_;
+  std::vector<Row> main_rows_, alternate_rows_;
+  std::vector<bool> tabs_;
+  Cursor cursor_, saved_, saved_main_;  // DECSC, and the normal screen's for the alternate one
   bool alternate_ = false;
   bool cursor_visible_ = true;
-  int main_cursor_row_ = 0, main_cursor_col_ = 0;  // saved on entering the alternate screen
+  bool clear_unknown_ = false;
+  // The character just written and its cell, for REP and combining
+  // characters; 0 once anything else came.
+  char32_t last_printed_ = 0;
+  int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
-  std::vector<bool> known_main_, known_alternate_;  // rows written since the start
-  std::function<void(const char*, std::size_t)> reply_;
+  std::string replies_;
 };

@@ -61,6 +61,15 @@ bool line_drawing_offers(const std::string& acsc, char key) {
   return false;
 }
 
+bool terminal_has_alternate_screen(const std::string& term) {
+  int status = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(term.c_str(), STDIN_FILENO, &status) != OK) return true;
+  bool has = !terminal_string("smcup").empty();
+  del_curterm(set_curterm(previous));
+  return has;
+}
+
 std::string terminal_string(const char* name) {
   char* text = tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<char*>(-1)) return {};

@@ -31,3 +31,7 @@ bool line_drawing_offers(const std::string& acsc, char key);
 
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);
+
+// Whether terminal type `term` has an alternate screen (smcup), looked up
+// without disturbing the current terminal.
+bool terminal_has_alternate_screen(const std::string& term);

@@ -1,8 +1,7 @@
-// The mode tracker: a small parser of the escape sequences that set modes.
+// The output tokenizer and the mode tracker.
 #include "platform/terminal_modes.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 std::string private_set(int mode, bool on) {
@@ -12,99 +11,173 @@ std::string private_set(int mode, bool on) {
 }
 }  // namespace
 
-void ModeTracker::reset() { modes_ = TerminalModes{}; }
+void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& handler) {
+  for (std::size_t i = 0; i < length; ++i) byte(static_cast<unsigned char>(bytes[i]), handler);
+}
 
-void ModeTracker::feed(const char* bytes, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = bytes[i];
-    switch (state_) {
-      case State::text:
-        if (c == '\x1b') state_ = State::escape;
-        break;
-      case State::escape:
-        state_ = State::text;
-        if (c == '[') {
-          state_ = State::csi;
-          params_.clear();
-          csi_prefix_ = 0;
-          csi_intermediate_ = 0;
-        } else if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
-          state_ = State::string;
-        } else if (c == '=') {
-          modes_.keypad = true;
-        } else if (c == '>') {
-          modes_.keypad = false;
-        } else if (c == 'c') {
-          reset();
-        } else if (c == '\x1b') {
-          state_ = State::escape;
-        } else if (c >= 0x20 && c <= 0x2f) {
-          state_ = State::escape;  // intermediate of ESC ( 0 and the like
+void OutputParser::start_sequence(Sequence::Kind kind) {
+  seq_ = Sequence{};
+  seq_.kind = kind;
+  overflow_ = false;
+  have_digit_ = false;
+}
+
+// A UTF-8 sequence cut short by another byte reads as one U+FFFD.
+void OutputParser::end_utf8(OutputHandler& handler) {
+  if (utf8_need_ == 0) return;
+  utf8_need_ = 0;
+  handler.print(0xFFFD);
+}
+
+void OutputParser::byte(unsigned char c, OutputHandler& handler) {
+  // CAN and SUB end any sequence; ESC starts a new one anywhere.
+  if (c == 0x18 || c == 0x1a) {
+    end_utf8(handler);
+    state_ = State::ground;
+    handler.control(c);
+    return;
+  }
+  if (c == 0x1b && state_ != State::string) {
+    end_utf8(handler);
+    state_ = State::escape;
+    start_sequence(Sequence::Kind::escape);
+    return;
+  }
+  switch (state_) {
+    case State::ground:
+      if (c >= 0x80) {
+        if (utf8_need_ > 0 && (c & 0xC0) == 0x80) {
+          utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
+          if (--utf8_need_ == 0) {
+            bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000);
+            handler.print(bad ? 0xFFFD : utf8_code_);
+          }
+          return;
         }
-        break;
-      case State::csi:
+        end_utf8(handler);
+        if (c >= 0xC2 && c < 0xE0) utf8_need_ = 1, utf8_code_ = c & 0x1F, utf8_min_ = 0x80;
+        else if (c >= 0xE0 && c < 0xF0) utf8_need_ = 2, utf8_code_ = c & 0x0F, utf8_min_ = 0x800;
+        else if (c >= 0xF0 && c < 0xF5) utf8_need_ = 3, utf8_code_ = c & 0x07, utf8_min_ = 0x10000;
+        else handler.print(0xFFFD);
+        return;
+      }
+      end_utf8(handler);
+      if (c < 0x20 || c == 0x7f) handler.control(c);
+      else handler.print(c);
+      return;
+    case State::escape:
+      if (c < 0x20) {
+        handler.control(c);
+      } else if (c < 0x30) {
+        seq_.intermediate = static_cast<char>(c);
+        ++seq_.intermediates;
+      } else if (c == 0x7f) {
+        // ignored
+      } else if (c == '[' && seq_.intermediates == 0) {
+        state_ = State::csi;
+        start_sequence(Sequence::Kind::csi);
+      } else if ((c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') && seq_.intermediates == 0) {
+        state_ = State::string;
+      } else {
+        seq_.final = static_cast<char>(c);
+        state_ = State::ground;
+        handler.sequence(seq_);
+      }
+      return;
+    case State::csi:
+    case State::csi_ignore:
+      if (c < 0x20) {
+        handler.control(c);  // a control inside a sequence is carried out
+        return;
+      }
+      if (c >= 0x40 && c <= 0x7e) {
+        bool keep = state_ == State::csi && !overflow_;
+        state_ = State::ground;
+        if (keep) {
+          if (seq_.count == 0 && have_digit_) seq_.count = 1;
+          seq_.final = static_cast<char>(c);
+          handler.sequence(seq_);
+        }
+        return;
+      }
+      if (state_ == State::csi_ignore || c >= 0x7f) return;  // DEL and bytes above ASCII are passed over
+      if (c >= 0x20 && c <= 0x2f) {
+        seq_.intermediate = static_cast<char>(c);
+        ++seq_.intermediates;
+      } else if (seq_.intermediates > 0) {
+        state_ = State::csi_ignore;  // parameter bytes after an intermediate
+      } else if (c >= '<' && c <= '?') {
+        if (seq_.count > 0 || have_digit_ || seq_.prefix) state_ = State::csi_ignore;
+        else seq_.prefix = static_cast<char>(c);
+      } else {
+        // A digit, ';' or ':'. Parameter slots open lazily: the first
+        // digit or separator opens slot 0.
+        if (seq_.count == 0) {
+          seq_.count = 1;
+          seq_.values[0] = -1;
+        }
+        int at = seq_.count - 1;
         if (c >= '0' && c <= '9') {
-          params_ += c;
-        } else if (c == ';' || c == ':') {
-          params_ += ';';
-        } else if (c >= '<' && c <= '?') {
-          csi_prefix_ = c;
-        } else if (c >= 0x20 && c <= 0x2f) {
-          csi_intermediate_ = c;
-        } else if (c >= 0x40 && c <= 0x7e) {
-          csi_done(c);
-          state_ = State::text;
-        } else if (c == '\x1b') {
-          state_ = State::escape;
-        } else if (c == '\x18' || c == '\x1a') {
-          state_ = State::text;
+          have_digit_ = true;
+          if (overflow_) return;
+          int v = seq_.values[at] < 0 ? 0 : seq_.values[at];
+          v = v * 10 + (c - '0');
+          seq_.values[at] = v > Sequence::kMaxValue ? Sequence::kMaxValue : v;
+        } else {
+          if (seq_.count == Sequence::kMaxParameters) {
+            overflow_ = true;
+            return;
+          }
+          seq_.values[seq_.count] = -1;
+          seq_.sub[seq_.count] = c == ':';
+          ++seq_.count;
         }
-        break;
-      case State::string:
-        if (c == '\x07') state_ = State::text;
-        else if (c == '\x1b') state_ = State::string_escape;
-        break;
-      case State::string_escape:
-        state_ = c == '\\' ? State::text : State::string;
-        break;
-    }
+      }
+      return;
+    case State::string:
+      if (c == 0x07) state_ = State::ground;
+      else if (c == 0x1b) state_ = State::string_escape;
+      return;
+    case State::string_escape:
+      if (c == '\\') {
+        state_ = State::ground;
+      } else {
+        // Another sequence ends the string and begins.
+        state_ = State::escape;
+        start_sequence(Sequence::Kind::escape);
+        byte(c, handler);
+      }
+      return;
   }
 }
 
-void ModeTracker::csi_done(char final) {
-  // Split the parameters; an empty one reads as 0.
-  int values[16] = {};
-  int count = 0;
-  std::size_t start = 0;
-  while (count < 16) {
-    std::size_t end = params_.find(';', start);
-    std::string one = params_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    values[count++] = one.empty() ? 0 : std::atoi(one.c_str());
-    if (end == std::string::npos) break;
-    start = end + 1;
+void ModeTracker::apply(const Sequence& s) {
+  if (s.kind == Sequence::Kind::escape) {
+    if (s.intermediates != 0) return;
+    if (s.final == '=') modes_.keypad = true;
+    else if (s.final == '>') modes_.keypad = false;
+    else if (s.final == 'c') reset();
+    return;
   }
-  if (csi_intermediate_ == '!' && final == 'p') {  // soft reset
+  if (s.intermediate == '!' && s.final == 'p') {  // soft reset
     modes_.cursor_keys = modes_.keypad = modes_.origin = modes_.insert = false;
     modes_.autowrap = true;
     modes_.scroll_top = modes_.scroll_bottom = 0;
     return;
   }
-  if (csi_intermediate_ != 0) return;
-  if ((final == 'h' || final == 'l') && csi_prefix_ == '?') {
-    for (int i = 0; i < count; ++i) private_mode(values[i], final == 'h');
-  } else if ((final == 'h' || final == 'l') && csi_prefix_ == 0) {
-    for (int i = 0; i < count; ++i)
-      if (values[i] == 4) modes_.insert = final == 'h';
-  } else if (final == 'r' && csi_prefix_ == 0) {
-    int top = values[0], bottom = count > 1 ? values[1] : 0;
-    if (top <= 1 && bottom == 0) top = 0;
-    if (top == 0 && bottom == 0) {
-      modes_.scroll_top = modes_.scroll_bottom = 0;
-    } else if (bottom == 0 || top < bottom) {
-      modes_.scroll_top = top == 0 ? 1 : top;
-      modes_.scroll_bottom = bottom;  // 0: down to the last row
-    }
+  if (s.intermediates != 0 || (s.final != 'h' && s.final != 'l')) return;
+  bool on = s.final == 'h';
+  if (s.prefix == '?') {
+    for (int i = 0; i < s.count; ++i) private_mode(s.values[i], on);
+  } else if (s.prefix == 0) {
+    for (int i = 0; i < s.count; ++i)
+      if (s.values[i] == 4) modes_.insert = on;
   }
+}
+
+void ModeTracker::set_region(int top, int bottom) {
+  modes_.scroll_top = top;
+  modes_.scroll_bottom = bottom;
 }
 
 void ModeTracker::private_mode(int mode, bool on) {

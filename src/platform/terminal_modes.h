@@ -1,7 +1,7 @@
 // The terminal modes a hosted program sets by escape sequences and that a
 // repaint has to put back: cursor-key and keypad modes, the scroll region,
-// bracketed paste, mouse reporting and a few more. They are followed from
-// the program's output stream, byte by byte, alongside the screen model.
+// bracketed paste, mouse reporting and a few more; and the one tokenizer of
+// the program's output that both the mode tracker and the screen model read.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +24,71 @@ struct TerminalModes {
   bool operator==(const TerminalModes&) const = default;
 };
 
-// Follows the modes in an output stream. Knows whether it stands between
-// escape sequences, which the screen model's fast path needs.
+// One escape or control sequence, with its parameters bounded: at most
+// kMaxParameters are kept (a sequence with more is dropped whole) and each
+// value saturates at kMaxValue.
+struct Sequence {
+  static constexpr int kMaxParameters = 32;
+  static constexpr int kMaxValue = 32767;
+  enum class Kind { escape, csi };
+  Kind kind = Kind::escape;
+  char prefix = 0;        // '?', '>', '=', '<' or 0 (CSI only)
+  char intermediate = 0;  // the last intermediate byte, or 0
+  int intermediates = 0;  // how many there were
+  char final = 0;
+  int count = 0;
+  int values[kMaxParameters] = {};  // -1 where the parameter is empty
+  bool sub[kMaxParameters] = {};    // joined to the one before by ':'
+
+  // Parameter `i`, or `fallback` when it is absent, empty or (with
+  // `zero_is_default`) 0, as for counts and positions.
+  int value(int i, int fallback, bool zero_is_default = true) const {
+    if (i >= count || values[i] < 0 || (zero_is_default && values[i] == 0)) return fallback;
+    return values[i];
+  }
+};
+
+// What the tokenizer finds in the output.
+class OutputHandler {
+ public:
+  virtual ~OutputHandler() = default;
+  virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD)
+  virtual void control(unsigned char c) = 0;  // C0 controls and DEL
+  virtual void sequence(const Sequence& s) = 0;
+};
+
+// Splits the output into characters, controls and sequences, as a VT
+// terminal's parser does. Strings (OSC, DCS, APC, PM, SOS) are read over
+// and never kept, so no input grows it.
+class OutputParser {
+ public:
+  void feed(const char* bytes, std::size_t length, OutputHandler& handler);
+  // Between characters and sequences (nothing half read).
+  bool in_text() const { return state_ == State::ground && utf8_need_ == 0; }
+
+ private:
+  enum class State { ground, escape, csi, csi_ignore, string, string_escape };
+  void byte(unsigned char c, OutputHandler& handler);
+  void start_sequence(Sequence::Kind kind);
+  void end_utf8(OutputHandler& handler);
+
+  State state_ = State::ground;
+  Sequence seq_;
+  bool overflow_ = false;     // more parameters than kept: the sequence is dropped
+  bool have_digit_ = false;   // the current parameter has a digit
+  int utf8_need_ = 0;
+  char32_t utf8_code_ = 0;
+  char32_t utf8_min_ = 0;
+};
+
+// Follows the modes from the sequences. The scroll region needs the
+// screen's size, so the screen model sets it (`set_region`).
 class ModeTracker {
  public:
-  void feed(const char* bytes, std::size_t length);
+  void apply(const Sequence& s);
+  void set_region(int top, int bottom);
+  void reset() { modes_ = TerminalModes{}; }
   const TerminalModes& modes() const { return modes_; }
-  bool in_text() const { return state_ == State::text; }
   // The sequences that set the modes above on a terminal in any state,
   // except the scroll region and origin mode, which move the cursor
   // (`region_sequence` gives the region), and the left and right margins,
@@ -39,14 +97,7 @@ class ModeTracker {
   static std::string region_sequence(const TerminalModes& m);
 
  private:
-  enum class State { text, escape, csi, string, string_escape };
-  void csi_done(char final);
   void private_mode(int mode, bool on);
-  void reset();
 
   TerminalModes modes_;
-  State state_ = State::text;
-  std::string params_;
-  char csi_prefix_ = 0;        // '?', '>', '=' or 0
-  char csi_intermediate_ = 0;  // '!', '$', ' ' ... or 0
 };

@@ -55,6 +55,7 @@ class TerminalPlatform : public Platform {
   void go_background(char hot_key_letter) override;
   void copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
+  void set_report(std::string report) { report_ = std::move(report); }
 
  private:
   enum class Wake { input, timeout, resize, hang_up };
@@ -85,6 +86,7 @@ class TerminalPlatform : public Platform {
   KeyDecoder decoder_;
   std::unique_ptr<ResidentHost> host_;  // resident mode: the hosted shell
   std::string to_type_;                 // typed into the shell at the next pop-down
+  std::string report_;                  // printed before the shell started
 };
 
 void TerminalPlatform::enter_screen() {
@@ -222,6 +224,9 @@ void TerminalPlatform::go_background(char hot_key_letter) {
       std::fprintf(stderr, "qel: %s\n", error.c_str());
       throw ProgramExit{2};
     }
+    // Without an alternate screen the calculator is drawn over the shell's
+    // screen, so its model must know all that the terminal showed.
+    if (!terminal_has_alternate_screen(term_)) host_->printed_before(report_);
   }
   if (!to_type_.empty()) {
     host_->send_to_program(typed_text(to_type_, host_->model().modes().bracketed_paste));
@@ -383,6 +388,10 @@ void TerminalPlatform::place_cursor(const VideoState& video) {
 }
 
 }  // namespace
+
+void set_start_up_report(Platform& platform, std::string report) {
+  if (auto* terminal = dynamic_cast<TerminalPlatform*>(&platform)) terminal->set_report(std::move(report));
+}
 
 std::unique_ptr<Platform> make_terminal_platform(std::string& error) {
   if (!isatty(STDIN_FILENO)) {

@@ -27,7 +27,7 @@ grep -v " root/root " <<<"$listing" && fail "files owned by someone else"
 
 # Depends comes from the libraries the binary links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6 libvterm0; do
+for library in libc6 libncursesw6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

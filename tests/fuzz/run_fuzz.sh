@@ -18,16 +18,16 @@ build=$root/build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON -DQEL_TESTS=OFF >/dev/null
-if ! cmake --build "$build" -j "$jobs" --target fuzz_macro_file fuzz_keys fuzz_hot_key >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "$jobs" --target fuzz_macro_file fuzz_keys fuzz_hot_key fuzz_screen >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   exit 1
 fi
 
-# Longest input: a whole macro file; a long session of keys.
-declare -A max_len=([fuzz_macro_file]=4096 [fuzz_keys]=512 [fuzz_hot_key]=1024)
+# Longest input: a whole macro file; a long session of keys; a few screens of shell output.
+declare -A max_len=([fuzz_macro_file]=4096 [fuzz_keys]=512 [fuzz_hot_key]=1024 [fuzz_screen]=8192)
 
 status=0
-for target in fuzz_macro_file fuzz_keys fuzz_hot_key; do
+for target in fuzz_macro_file fuzz_keys fuzz_hot_key fuzz_screen; do
   seeds=$root/tests/fuzz/corpus/$target
   work=$build/corpus/$target
   artifacts=$build/artifacts

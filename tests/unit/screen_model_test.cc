@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -25,7 +27,17 @@ void expect_round_trip(const ScreenModel& a) {
   b.cursor(br, bc);
   EXPECT_EQ(br, ar);
   EXPECT_EQ(bc, ac);
-  for (int row = 0; row < a.rows(); ++row) EXPECT_EQ(b.row_text(row), a.row_text(row)) << "row " << row;
+  EXPECT_EQ(b.wrap_pending(), a.wrap_pending());
+  EXPECT_TRUE(b.pen() == a.pen());
+  EXPECT_EQ(b.g0_graphics(), a.g0_graphics());
+  EXPECT_EQ(b.g1_graphics(), a.g1_graphics());
+  EXPECT_EQ(b.shifted_out(), a.shifted_out());
+  for (int row = 0; row < a.rows(); ++row) {
+    EXPECT_EQ(b.row_text(row), a.row_text(row)) << "row " << row;
+    if (!a.row_known(row)) continue;
+    for (int col = 0; col < a.cols(); ++col)
+      EXPECT_TRUE(b.cell(row, col) == a.cell(row, col)) << "row " << row << " column " << col;
+  }
 }
 }  // namespace
 
@@ -84,7 +96,7 @@ TEST(ScreenModel, RowsNeverWrittenAreLeftToTheTerminal) {
   feed(m, "$ ");
   std::string paint = m.repaint();
   EXPECT_EQ(paint.find("\x1b[1;1H"), std::string::npos);
-  EXPECT_NE(paint.find("\x1b[11;1H$\x1b[K"), std::string::npos);
+  EXPECT_NE(paint.find("\x1b[11;1H$ \x1b[K"), std::string::npos);
   // Scrolling carries what is known with it.
   feed(m, "\r\n\x1b[25;1H\r\n");
   EXPECT_TRUE(m.row_known(9));
@@ -132,10 +144,147 @@ TEST(ScreenModel, FastPathOverLongOutputGivesTheSamePicture) {
   EXPECT_EQ(region.skipped(), 0u);
 }
 
-TEST(ScreenModel, AnswersQueriesThroughTheReplySink) {
+TEST(ScreenModel, AnswersQueriesAsATerminalWouldAndNoMore) {
   ScreenModel m(25, 80);
-  std::string replies;
-  m.set_reply_sink([&](const char* bytes, std::size_t length) { replies.append(bytes, length); });
-  feed(m, "\x1b[7;9H\x1b[6n");
-  EXPECT_EQ(replies, "\x1b[7;9R");
+  feed(m, "\x1b[7;9H\x1b[6n\x1b[5n\x1b[c\x1b[>c\x1b[?6n\x1b[18t\x1b]11;?\x07");
+  EXPECT_EQ(m.take_replies(), "\x1b[7;9R\x1b[0n\x1b[?1;2c\x1b[>0;95;0c");
+  EXPECT_EQ(m.take_replies(), "");
+  // In origin mode the row counts from the top of the region.
+  feed(m, "\x1b[5;20r\x1b[?6h\x1b[3;4H\x1b[6n");
+  EXPECT_EQ(m.take_replies(), "\x1b[3;4R");
+  // A flood of queries while nobody takes the replies keeps a bounded few.
+  std::string flood;
+  for (int i = 0; i < 100000; ++i) flood += "\x1b[6n";
+  for (int i = 0; i < 10; ++i) feed(m, flood);
+  EXPECT_LE(m.take_replies().size(), ScreenModel::kMaxReplies);
+}
+
+// Output that crashed, hung or corrupted the model, at the sizes that did
+// it. Each must leave a model whose repaint gives back the same screen.
+TEST(ScreenModel, HostileOutputAndResizesLeaveASoundModel) {
+  std::string empties = "\x1b[" + std::string(40, ';') + "m";
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += std::to_string(i * 997) + ";";
+  struct Case {
+    const char* name;
+    int rows, cols;
+    std::string before;
+    int resize_rows, resize_cols;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"17-parameter SGR", 25, 80, "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17mtext", 0, 0, ""},
+      {"truecolour SGR with attributes", 25, 80, "\x1b[1;2;3;4;5;7;8;9;53;38;2;1;2;3;48;2;4;5;6;38;5;9mx", 0, 0, ""},
+      {"ESC intermediates then 20+ parameters", 25, 80, "\xf7\x1b\x1b+&[" + std::string(20, ';') + "\xde\xa4S@", 0, 0, ""},
+      {"20+ empty parameters", 25, 80, "K=\x1b[\x13" + std::string(22, ';') + "??9", 0, 0, ""},
+      {"empty SGR parameters", 25, 80, empties + "x", 0, 0, ""},
+      {"hundreds of parameters", 25, 80, "\x1b[" + many + "H\x1b[" + many + "r\x1b[" + many + "m", 0, 0, "y"},
+      {"huge counts", 25, 80, "ab\x1b[99999@\x1b[99999P\x1b[99999L\x1b[99999M\x1b[99999X\x1b[99999S\x1b[99999T", 0, 0,
+       "\x1b[99999;99999H\x1b[99999b\x1b[99999I\x1b[99999Z"},
+      {"region, shrink, line feeds", 25, 80, "\x1b[15;20r", 10, 80, "\x1b[10H\n\n\x1b[S"},
+      {"region, shrink to one row", 25, 80, "\x1b[2;24r\x1b[?6h\x1b[20H", 1, 1, "\n\x1bM\x1b[L\x1b[M\x1b[S\x1b[T"},
+      {"wide character at one column", 7, 1, "\xe5\xbf\x8b\xed\x00\xba", 0, 0, ""},
+      {"wide character, then one column", 25, 80, "\xe5\xbf\x8b\n", 25, 1, "\xe5\xbf\x8b\n\xe5\xbf\x8b"},
+      {"wide character cut by a narrower screen", 5, 4, "ab\xe6\x97\xa5", 5, 3, "\x1b[1;3Hx"},
+      {"REP with no character before it", 25, 80, "\x1b[b\xff\xfa\xff\xff::::T\xd0\x00\xb8", 0, 0, ""},
+      {"REP after a control", 25, 80, "a\n\x1b[65535b", 0, 0, ""},
+      {"a string never ended", 25, 80, "\x1b]0;" + std::string(100000, 'x'), 0, 0, "\x07z"},
+      {"1 x 1 everything", 1, 1, "ab\xe6\x97\xa5\x1b[2;1r\x1b[?1049h\x1b#8\t\x1b[5Z", 1, 1, "\x1b[?1049lc\x1b" "c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel m(c.rows, c.cols);
+    feed(m, c.before);
+    if (c.resize_rows) m.resize(c.resize_rows, c.resize_cols);
+    feed(m, c.after);
+    int row, col;
+    m.cursor(row, col);
+    EXPECT_TRUE(row >= 0 && row < m.rows() && col >= 0 && col < m.cols());
+    expect_round_trip(m);
+  }
+  // Sizes below 1 x 1 and beyond any terminal are clamped.
+  ScreenModel m(0, -3);
+  EXPECT_EQ(m.rows(), 1);
+  EXPECT_EQ(m.cols(), 1);
+  m.resize(100000, 100000);
+  EXPECT_EQ(m.rows(), ScreenModel::kMaxRows);
+  EXPECT_EQ(m.cols(), ScreenModel::kMaxColumns);
+}
+
+TEST(ScreenModel, SeventeenParametersAllApply) {
+  ScreenModel m(25, 80);
+  feed(m, "\x1b[1;2;3;4;5;7;8;9;53;31;44;1;1;1;1;1;1mx");
+  const ScreenModel::Pen& pen = m.cell(0, 0).pen;
+  for (int flag : {ScreenModel::bold, ScreenModel::dim, ScreenModel::italic, ScreenModel::blink, ScreenModel::reverse,
+                   ScreenModel::conceal, ScreenModel::strike, ScreenModel::overline})
+    EXPECT_TRUE(pen.flags & flag) << flag;
+  EXPECT_EQ(pen.fg.type, ScreenModel::Colour::basic);
+  EXPECT_EQ(pen.bg.r, 4);
+}
+
+// What libvterm lost, and what a repaint must put back exactly.
+TEST(ScreenModel, RepaintRoundTrips) {
+  struct Case {
+    const char* name;
+    std::string output;
+  };
+  std::string last_column = "\x1b[2J\x1b[3;1H" + std::string(79, '-') + "\x1b[1;33m#";
+  const Case cases[] = {
+      {"dim, concealed, overlined", "\x1b[2mdim\x1b[0m \x1b[8msecret\x1b[0m \x1b[53mover\x1b[22;2;4:3m mixed"},
+      {"line drawing in G0", "\x1b(0lqqk\x1b(B ascii \x1b(0x"},
+      {"line drawing in G1, shifted out", "\x1b)0a\x0elqk\x0f" "b\x0emqj"},
+      {"erased cells keep their background only",
+       "\x1b[7mtop header\x1b[K\r\n\x1b[44;1;4mblue\x1b[K\x1b[2;30H\x1b[3X\x1b[0m\r\n\x1b[41m\x1b[2K"},
+      {"pending wrap at the last column", last_column},
+      {"pending wrap after a wide character", "\x1b[5;79H\xe6\x97\xa5"},
+      {"pending wrap with wrapping turned off afterwards", last_column + "\x1b[?7l"},
+      {"no pending wrap without autowrap", "\x1b[?7l\x1b[4;78Habcdef"},
+      {"combining characters", "e\xcc\x81 a\xcc\x88\xcc\x81 \xe6\x97\xa5\xcc\x81"},
+      {"insert mode and a region", "abc\x1b[4h\x1b[1;2HXY\x1b[5;10r\x1b[?6h\x1b[2;3Hq"},
+      {"alternate screen", "main\r\n\x1b[?1049h\x1b[2mhidden\x1b(0q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel m(25, 80);
+    feed(m, "\x1b[2J\x1b[H");
+    feed(m, c.output);
+    expect_round_trip(m);
+  }
+}
+
+TEST(ScreenModel, TheStateLibvtermLostIsKept) {
+  ScreenModel m(25, 80);
+  feed(m, "\x1b[2;8;53mA\x1b[0m\x1b(0l\x1b(B\x1b)0\x0eq");
+  EXPECT_TRUE(m.cell(0, 0).pen.flags & ScreenModel::dim);
+  EXPECT_TRUE(m.cell(0, 0).pen.flags & ScreenModel::conceal);
+  EXPECT_TRUE(m.cell(0, 0).pen.flags & ScreenModel::overline);
+  EXPECT_TRUE(m.cell(0, 1).pen.flags & ScreenModel::line_drawing);
+  EXPECT_TRUE(m.shifted_out() && m.g1_graphics() && !m.g0_graphics());
+  // After the repaint, the program's next line-drawing text still draws lines.
+  std::string paint = m.repaint();
+  EXPECT_NE(paint.find("\x1b(B\x1b)0\x0e"), std::string::npos);
+  // `top`: a reverse-video header erased to the end keeps plain erased cells.
+  feed(m, "\x0f\x1b[3;1H\x1b[7m header \x1b[K\x1b[0m");
+  EXPECT_FALSE(m.cell(2, 40).pen.flags & ScreenModel::reverse);
+  EXPECT_EQ(m.cell(2, 40).ch, 0u);
+  // The wrap pending at the last column.
+  feed(m, "\x1b[5;80Hx");
+  int row, col;
+  m.cursor(row, col);
+  EXPECT_EQ(col, 79);
+  EXPECT_TRUE(m.wrap_pending());
+  feed(m, "y");
+  EXPECT_EQ(m.row_text(5), "y");
+}
+
+// A terminal without an alternate screen has the calculator drawn over
+// rows the shell never wrote: the repaint clears them.
+TEST(ScreenModel, RowsUnknownAreClearedWhereThereIsNoAlternateScreen) {
+  ScreenModel m(25, 80);
+  m.place_cursor(10, 0);
+  feed(m, "$ ");
+  m.set_clear_unknown_rows(true);
+  std::string paint = m.repaint();
+  EXPECT_NE(paint.find("\x1b[1;1H\x1b[K"), std::string::npos);
+  EXPECT_NE(paint.find("\x1b[25;1H\x1b[K"), std::string::npos);
 }
