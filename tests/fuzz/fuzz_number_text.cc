@@ -1,7 +1,9 @@
 // Fuzz target: the number texts of arbitrary doubles. The first byte gives
-// the decimal places (0-9) and fixed or scientific format, the second the
-// base (2-16); every further eight bytes are one double, bit for bit (NaN,
-// infinities and subnormals included). Each text must read back within the
+// the places (0-9) and fixed or scientific format that number_format was
+// built with, the second the base (2-16) and the decimal places now set
+// (which differ from the format's after a new number of places was kept
+// with '=' at the format question); every further eight bytes are one
+// double, bit for bit (NaN, infinities and subnormals included). Each text must read back within the
 // rounding its places allow (plus the sixteen significant digits a decimal
 // text keeps) and keep the shape and width of its form: fixed decimal text
 // in 14 + P columns (one more only for the sign of a thirteen-digit value),
@@ -26,9 +28,8 @@ namespace {
   std::abort();
 }
 
-// The decimal text of v with P places: fixed or scientific.
-void check_decimal(const CalculatorState& s, bool scientific, double v) {
-  const int places = s.decimal_places;
+// The decimal text of v: fixed or scientific, with the format's places.
+void check_decimal(const CalculatorState& s, bool scientific, int places, double v) {
   std::string text = decimal_text(s, v);
   // The form around the conversion: fixed "%<14+P>.<P>f ", scientific nine
   // blanks and "%-<P+7>.<P>e ".
@@ -150,20 +151,22 @@ void check_base(const CalculatorState& s, int base, double v) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   CalculatorState s;
-  s.decimal_places = data[0] % 10;
+  int format_places = data[0] % 10;
   bool scientific = (data[0] / 10) % 2 != 0;
+  s.decimal_places = format_places;
   if (scientific) {
     build_scientific_format(s);
   } else {
     build_number_format(s);
   }
   int base = 2 + data[1] % 15;
+  s.decimal_places = data[1] / 15 % 10;
   for (std::size_t at = 2; at < size; at += 8) {
     std::uint8_t bits[8] = {};
     std::memcpy(bits, data + at, size - at < 8 ? size - at : 8);
     double v;
     std::memcpy(&v, bits, sizeof v);
-    check_decimal(s, scientific, v);
+    check_decimal(s, scientific, format_places, v);
     check_base(s, base, v);
     if (base_text(s, v, base) != (base == 10 ? decimal_text(s, v) : number_text(s, v, base)))
       fault("base_text takes the wrong conversion", v, base_text(s, v, base));
