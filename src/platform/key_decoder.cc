@@ -224,7 +224,10 @@ KeyDecoder::Match KeyDecoder::match_ss3() const {
   std::size_t limit = std::min(held_.size(), kLongestSequence);
   std::size_t i = 2;
   while (i < limit && digit(held_[i])) ++i;
-  if (i >= limit) return held_.size() < kLongestSequence ? Match{0, 0} : Match{kLongestSequence, key::other, Runaway::ss3_digits};
+  if (i >= limit) {
+    if (held_.size() < kLongestSequence) return {0, 0};
+    return {kLongestSequence, key::other, Runaway::ss3_digits};
+  }
   char final_byte = held_[i];
   if (final_byte < 0x40 || final_byte > 0x7E) return {i, key::other};
   int modifier = kNoModifier;

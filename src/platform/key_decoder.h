@@ -32,10 +32,11 @@ class KeyDecoder {
   std::string take_held();
 
  private:
-  // How many bytes the key at the front takes (0: incomplete) and its code.
   // A sequence with no end within the longest a key can be, and what its
   // remaining bytes may still be.
   enum class Runaway { none, csi_parameters, csi_intermediates, ss3_digits };
+  // How many bytes the key at the front takes (0: incomplete) and its code;
+  // a runaway sequence also says what is left of it to drop.
   struct Match {
     std::size_t length;
     KeyCode code;

@@ -63,7 +63,8 @@ void check_decimal(const CalculatorState& s, bool scientific, int places, double
   std::size_t mantissa_end = exponent_form ? e_at : shown.size();
   std::size_t point = shown.find('.');
   std::size_t digits_from = shown[0] == '-' ? 1 : 0;
-  if (places == 0 ? point != std::string::npos : point == std::string::npos || mantissa_end - point - 1 != static_cast<std::size_t>(places))
+  const std::size_t fraction = static_cast<std::size_t>(places);
+  if (places == 0 ? point != std::string::npos : point == std::string::npos || mantissa_end - point - 1 != fraction)
     fault("fraction digits", v, text);
   std::size_t integer_digits = (places == 0 ? mantissa_end : point) - digits_from;
   if (exponent_form ? integer_digits != 1 : integer_digits < 1 || integer_digits > 13)
@@ -121,7 +122,8 @@ void check_base(const CalculatorState& s, int base, double v) {
   std::size_t digits_from = first + (negative ? 1 : 0);
   std::size_t point = shown.find('.');
   std::size_t integer_end = places == 0 ? shown.size() : point;
-  if (places == 0 ? point != std::string::npos : point == std::string::npos || shown.size() - point - 1 != static_cast<std::size_t>(places))
+  const std::size_t fraction = static_cast<std::size_t>(places);
+  if (places == 0 ? point != std::string::npos : point == std::string::npos || shown.size() - point - 1 != fraction)
     fault("fraction digits", v, text);
   std::size_t integer_digits = integer_end - digits_from;
   if (integer_digits < 1 || integer_digits > 36) fault("integer digits", v, text);
