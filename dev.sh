@@ -34,18 +34,23 @@ case "${1:-}" in
   run)
     shift
     install_missing
-    build build
+    cmake -S . -B build >/dev/null
+    cmake --build build -j "$jobs" --target qel
     exec ./build/qel "$@"
     ;;
   test)
     install_missing
-    build build
+    build build -DQEL_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
-    echo "== sanitizer build (address, undefined)"
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -LE e2e)
-    echo "== fuzzing (libFuzzer, address, undefined; 30 s per target)"
-    tests/fuzz/run_fuzz.sh 30
+    echo "== sanitizer build (address, undefined), end-to-end tests included"
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=ON
+    # The end-to-end tests run build-asan/qel in tmux, whose server passes
+    # these settings on: a fault or a leak stops the program with its
+    # report and a failing status, which the tests see.
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
+    echo "== fuzzing (libFuzzer, address, undefined; 20 s per target)"
+    tests/fuzz/run_fuzz.sh 20
     ;;
   package)
     install_missing

@@ -2,6 +2,7 @@
 // console send, in normal and application cursor mode.
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 // Longer than any key sequence; a runaway sequence ends here as one key.
+// Whether a sequence ends is decided on its first kLongestSequence bytes
+// alone, so the decision is the same however the bytes arrive.
 constexpr std::size_t kLongestSequence = 32;
 // Modifier parameter of xterm's "CSI 1 ; m X" forms: 1 none, 5 Ctrl.
 constexpr int kNoModifier = 1, kCtrl = 5;
@@ -89,6 +92,13 @@ std::vector<int> parameters(std::string_view text) {
 
 KeyCode known_or_other(std::optional<KeyCode> k) { return k ? *k : key::other; }
 
+// The byte classes of ESC [ parameters intermediates final; rxvt ends its
+// Shift forms with $, so $ is a final byte here.
+bool csi_parameter(char c) { return c >= 0x30 && c <= 0x3F; }
+bool csi_intermediate(char c) { return c >= 0x20 && c <= 0x2F && c != '$'; }
+bool csi_final(char c) { return c == '$' || (c >= 0x40 && c <= 0x7E); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
@@ -102,13 +112,45 @@ std::string KeyDecoder::take_held() {
   std::string bytes;
   bytes.swap(held_);
   timed_out_ = false;
+  runaway_ = Runaway::none;
   return bytes;
 }
 
-bool KeyDecoder::waiting() const { return !held_.empty() && match_front().length == 0; }
+bool KeyDecoder::waiting() const {
+  return runaway_ != Runaway::none || (!held_.empty() && match_front().length == 0);
+}
+
+void KeyDecoder::drop_runaway() {
+  std::size_t i = 0;
+  while (runaway_ != Runaway::none && i < held_.size()) {
+    char c = held_[i];
+    if (runaway_ == Runaway::csi_parameters && csi_parameter(c)) {
+      ++i;
+    } else if (runaway_ != Runaway::ss3_digits && csi_intermediate(c)) {
+      runaway_ = Runaway::csi_intermediates;
+      ++i;
+    } else if (runaway_ == Runaway::ss3_digits && digit(c)) {
+      ++i;
+    } else {
+      // The sequence ends: its final byte goes with it; any other byte is
+      // a key of its own.
+      bool final_byte = runaway_ == Runaway::ss3_digits ? c >= 0x40 && c <= 0x7E : csi_final(c);
+      if (final_byte) ++i;
+      runaway_ = Runaway::none;
+    }
+  }
+  held_.erase(0, i);
+}
 
 std::optional<KeyCode> KeyDecoder::next() {
-  if (held_.empty()) return std::nullopt;
+  drop_runaway();
+  if (held_.empty()) {
+    // The wait passed in the middle of a runaway sequence: what comes next
+    // is a key again.
+    if (timed_out_) runaway_ = Runaway::none;
+    timed_out_ = false;
+    return std::nullopt;
+  }
   Match m = match_front();
   if (m.length == 0) {
     if (!timed_out_) return std::nullopt;
@@ -118,7 +160,8 @@ std::optional<KeyCode> KeyDecoder::next() {
                                                                                           : key::other};
   }
   held_.erase(0, m.length);
-  if (held_.empty()) timed_out_ = false;
+  runaway_ = m.runaway;
+  if (held_.empty() && runaway_ == Runaway::none) timed_out_ = false;
   return m.code;
 }
 
@@ -153,15 +196,19 @@ KeyDecoder::Match KeyDecoder::match_csi() const {
     return {4, c >= 'A' && c <= 'E' ? static_cast<KeyCode>(key::f1 + (c - 'A')) : key::other};
   }
   // ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
+  std::size_t limit = std::min(held_.size(), kLongestSequence);
   std::size_t i = 2;
-  while (i < held_.size() && held_[i] >= 0x30 && held_[i] <= 0x3F) ++i;
+  while (i < limit && csi_parameter(held_[i])) ++i;
   std::size_t params_end = i;
-  while (i < held_.size() && held_[i] >= 0x20 && held_[i] <= 0x2F && held_[i] != '$') ++i;
-  if (i >= held_.size()) return {held_.size() >= kLongestSequence ? held_.size() : 0, key::other};
+  while (i < limit && csi_intermediate(held_[i])) ++i;
+  if (i >= limit) {
+    if (held_.size() < kLongestSequence) return {0, 0};
+    return {kLongestSequence, key::other,
+            params_end < kLongestSequence ? Runaway::csi_intermediates : Runaway::csi_parameters};
+  }
   char final_byte = held_[i];
-  // rxvt ends its Shift forms with $; anything outside the grammar ends the
-  // sequence before it.
-  if (final_byte != '$' && (final_byte < 0x40 || final_byte > 0x7E)) return {i, key::other};
+  // Anything outside the grammar ends the sequence before it.
+  if (!csi_final(final_byte)) return {i, key::other};
   std::size_t length = i + 1;
   if (params_end != i) return {length, key::other};
   std::vector<int> p = parameters(std::string_view(held_).substr(2, params_end - 2));
@@ -174,9 +221,13 @@ KeyDecoder::Match KeyDecoder::match_csi() const {
 
 KeyDecoder::Match KeyDecoder::match_ss3() const {
   // ESC O [modifier digits] final; rxvt sends Ctrl-Right/Left as ESC O c/d.
+  std::size_t limit = std::min(held_.size(), kLongestSequence);
   std::size_t i = 2;
-  while (i < held_.size() && held_[i] >= '0' && held_[i] <= '9') ++i;
-  if (i >= held_.size()) return {0, 0};
+  while (i < limit && digit(held_[i])) ++i;
+  if (i >= limit) {
+    if (held_.size() < kLongestSequence) return {0, 0};
+    return {kLongestSequence, key::other, Runaway::ss3_digits};
+  }
   char final_byte = held_[i];
   if (final_byte < 0x40 || final_byte > 0x7E) return {i, key::other};
   int modifier = kNoModifier;
@@ -211,8 +262,11 @@ KeyDecoder::Match KeyDecoder::match_utf8(std::size_t start) const {
     if ((c & 0xC0) != 0x80) return {k, key::other};
     ch = (ch << 6) | (c & 0x3F);
   }
-  // Only the characters of 80h-FFh: the PC symbols of the control codes
-  // (an arrow is 1Bh, ESC) must not turn a typed character into a command key.
+  // Only the characters of 80h-FFh, and of those not the codes that the
+  // extended keys share (C8h-DBh: Home to F10; FFh): the PC symbols of the
+  // control codes (an arrow is 1Bh, ESC) and a box corner (C9h, End) must not
+  // turn a typed character into a command key.
   int code = unicode_to_cp437(ch);
-  return {length, code >= 0x80 ? static_cast<KeyCode>(code) : key::other};
+  bool key_code = code < 0x80 || (code >= key::home && code <= key::f10) || code == key::other;
+  return {length, key_code ? key::other : static_cast<KeyCode>(code)};
 }

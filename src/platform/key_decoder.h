@@ -4,6 +4,11 @@
 // a key is still incomplete (waiting() is true) and no further byte came
 // within the short wait, calls timeout(). A lone ESC is then the Escape key,
 // and an unfinished sequence is one unknown key.
+//
+// The keys a byte string gives never depend on how it is split across
+// feed() calls, and the decoder holds at most a few dozen bytes: a sequence
+// too long to be any key is one unknown key, and the rest of it is dropped
+// as it arrives, up to its final byte (or until the wait passes).
 #pragma once
 
 #include <cstddef>
@@ -27,17 +32,25 @@ class KeyDecoder {
   std::string take_held();
 
  private:
-  // How many bytes the key at the front takes (0: incomplete) and its code.
+  // A sequence with no end within the longest a key can be, and what its
+  // remaining bytes may still be.
+  enum class Runaway { none, csi_parameters, csi_intermediates, ss3_digits };
+  // How many bytes the key at the front takes (0: incomplete) and its code;
+  // a runaway sequence also says what is left of it to drop.
   struct Match {
     std::size_t length;
     KeyCode code;
+    Runaway runaway = Runaway::none;
   };
   Match match_front() const;
   Match match_escape() const;
   Match match_csi() const;
   Match match_ss3() const;
   Match match_utf8(std::size_t start) const;
+  // Drops the held bytes that still belong to a runaway sequence.
+  void drop_runaway();
 
   std::string held_;
   bool timed_out_ = false;
+  Runaway runaway_ = Runaway::none;
 };

@@ -4,17 +4,20 @@
 set -u
 QEL=$(readlink -f "${1:?usage: test_macro_file.sh path/to/qel}")
 WORK=$(mktemp -d)
-SESSION="qel-macro-file-$$"
-trap 'tmux kill-session -t "$SESSION" 2>/dev/null; rm -rf "$WORK"' EXIT
+SESSION=macro
+# A tmux server of its own, without the user's configuration.
+SOCKET="qel-macro-file-$$"
+T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+trap 'T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
-  tmux capture-pane -p -t "$SESSION" 2>/dev/null
+  T capture-pane -p -t "$SESSION" 2>/dev/null
   exit 1
 }
 
-screen() { tmux capture-pane -p -t "$SESSION"; }
+screen() { T capture-pane -p -t "$SESSION"; }
 
 # Waits up to 10 s for the text to appear on the screen.
 wait_for() {
@@ -34,11 +37,18 @@ wait_gone() {
 }
 
 start_qel() {
-  tmux new-session -d -s "$SESSION" -x 80 -y 25 "cd '$WORK' && '$QEL' r; sleep 5"
+  rm -f "$WORK/rc"
+  T new-session -d -s "$SESSION" -x 80 -y 25 "cd '$WORK' && '$QEL' r; echo \$? > rc; sleep 5"
   wait_for "Desk Calculator"
 }
 
-keys() { tmux send-keys -t "$SESSION" "$@"; }
+# After ESC: the program has ended with status 0.
+ended_clean() {
+  for _ in $(seq 50); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
+  [ "$(cat "$WORK/rc" 2>/dev/null)" = 0 ] || fail "exit status '$(cat "$WORK/rc" 2>/dev/null)' after ESC"
+}
+
+keys() { T send-keys -t "$SESSION" "$@"; }
 
 start_qel
 # Record: shift m, the memory-screen key (shift b), shift m.
@@ -70,8 +80,8 @@ line=$(sed -n 21p "$WORK/qel.r0")
 [ "$(sed -n 27p "$WORK/qel.r0")" = $'End of file.\r' ] || fail "last line of qel.r0"
 
 keys Escape
-for _ in $(seq 50); do screen | grep -qF "Desk Calculator" || break; sleep 0.1; done
-tmux kill-session -t "$SESSION" 2>/dev/null
+ended_clean
+T kill-session -t "$SESSION" 2>/dev/null
 
 # A new run reads the file; F5 replays the stored keys.
 start_qel
@@ -79,4 +89,5 @@ screen | grep -qF "MEMORY Display Mode" && fail "memory screen before F5"
 keys F5
 wait_for "MEMORY Display Mode"
 keys Escape
+ended_clean
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
-# sanitizers) in build-fuzz and runs each for a bounded time.
-#   tests/fuzz/run_fuzz.sh [SECONDS]     default 30 seconds per target
+# sanitizers, optimised: -O2 with debug information) in build-fuzz and runs
+# each for a bounded time.
+#   tests/fuzz/run_fuzz.sh [SECONDS]     default 20 seconds per target
 # A longer search: tests/fuzz/run_fuzz.sh 1800
 # New inputs that widen coverage go to build-fuzz/corpus/TARGET (not the
 # committed seeds). A short run (under five minutes a target) starts that
@@ -13,21 +14,36 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-seconds=${1:-30}
+seconds=${1:-20}
 build=$root/build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON -DQEL_TESTS=OFF >/dev/null
-if ! cmake --build "$build" -j "$jobs" --target fuzz_macro_file fuzz_keys fuzz_hot_key fuzz_screen >"$build/build.log" 2>&1; then
+# The targets, in the order they run, and the longest input of each.
+targets=(
+  fuzz_macro_file
+  fuzz_keys
+  fuzz_decoder
+  fuzz_number_text
+  fuzz_hot_key
+  fuzz_screen
+)
+declare -A max_len=(
+  [fuzz_macro_file]=4096   # a whole macro file
+  [fuzz_keys]=512          # a long session of keys
+  [fuzz_decoder]=1024      # a burst of terminal input, split across reads
+  [fuzz_number_text]=64    # a few values and display settings
+  [fuzz_hot_key]=1024      # keyboard bytes, split across reads
+  [fuzz_screen]=8192       # a few screens of shell output, with resizes
+)
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON -DQEL_TESTS=OFF >/dev/null
+if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   exit 1
 fi
 
-# Longest input: a whole macro file; a long session of keys; a few screens of shell output.
-declare -A max_len=([fuzz_macro_file]=4096 [fuzz_keys]=512 [fuzz_hot_key]=1024 [fuzz_screen]=8192)
-
 status=0
-for target in fuzz_macro_file fuzz_keys fuzz_hot_key fuzz_screen; do
+for target in "${targets[@]}"; do
   seeds=$root/tests/fuzz/corpus/$target
   work=$build/corpus/$target
   artifacts=$build/artifacts
@@ -41,7 +57,7 @@ for target in fuzz_macro_file fuzz_keys fuzz_hot_key fuzz_screen; do
       "$build/tests/fuzz/$target" "$work" "$seeds" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len="${max_len[$target]}" \
       -artifact_prefix="$artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
-    grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+ +DONE)' "$log" || true
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+[[:space:]]+DONE)' "$log" || true
   else
     status=1
     echo "$target FAILED; its log: $log" >&2

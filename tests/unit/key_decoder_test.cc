@@ -71,7 +71,12 @@ const Form kForms[] = {
     // a lone ESC
     {"\x1b", key::escape},
     // UTF-8: characters of the PC set read as their byte, others as FFh
-    {"\xc3\xa9", 0x82}, {"\xc3\x87", 0x80}, {"\xc2\xa3", 0x9C}, {"\xe2\x95\x94", 0xC9}, {"\xcf\x80", 0xE3},
+    {"\xc3\xa9", 0x82}, {"\xc3\x87", 0x80}, {"\xc2\xa3", 0x9C}, {"\xcf\x80", 0xE3},
+    {"\xc3\xbf", 0x98}, {"\xe2\x95\x9d", 0xBC}, {"\xe2\x96\x84", 0xDC},  // \u00ff, \u255d, \u2584
+    // characters whose PC codes are the extended keys' (C8h-DBh, FFh) are
+    // no keys: \u2554 would be End, \u2565 F1, \u255a Home, \u2580 F10
+    {"\xe2\x95\x94", key::other}, {"\xe2\x95\xa5", key::other}, {"\xe2\x95\x9a", key::other},
+    {"\xe2\x96\x88", key::other}, {"\xc2\xa0", key::other},
     {"\xe2\x82\xac", key::other}, {"\xf0\x9f\x98\x80", key::other},
     // symbols of the control codes are not keys: \u2190 would be ESC, \u25b2 Up
     {"\xe2\x86\x90", key::other}, {"\xe2\x96\xb2", key::other},
@@ -137,9 +142,64 @@ TEST(KeyDecoder, RunawaySequenceEndsAsOneKey) {
   // Parameters without end are not held for ever.
   KeyDecoder d;
   d.feed("\x1b[" + std::string(100, '1'));
-  EXPECT_FALSE(d.waiting());
   EXPECT_EQ(d.next(), key::other);
   EXPECT_FALSE(d.next());
+  EXPECT_TRUE(KeyDecoder(d).take_held().empty());
+  // The rest of it is dropped as it comes, up to its final byte.
+  d.feed(std::string(100000, '2'));
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(KeyDecoder(d).take_held().empty());
+  d.feed("~x");
+  EXPECT_EQ(d.next(), 'x');
+  // Once the wait passes, what comes next is a key again.
+  d.feed("\x1bO" + std::string(40, '3'));
+  EXPECT_EQ(d.next(), key::other);
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.waiting());
+  d.timeout();
+  EXPECT_FALSE(d.next());
+  EXPECT_FALSE(d.waiting());
+  d.feed("3");
+  EXPECT_EQ(d.next(), '3');
+}
+
+// Keys, taking the bytes in pieces of `piece` bytes.
+std::vector<int> decode_in_pieces(const std::string& bytes, std::size_t piece) {
+  KeyDecoder d;
+  std::vector<int> keys;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    d.feed(bytes.substr(at, piece));
+    while (auto k = d.next()) keys.push_back(*k);
+  }
+  while (d.waiting()) {
+    d.timeout();
+    while (auto k = d.next()) keys.push_back(*k);
+  }
+  return keys;
+}
+
+TEST(KeyDecoder, KeysDoNotDependOnHowTheBytesAreSplit) {
+  const std::string cases[] = {
+      // A 33-byte CSI split at its 32nd byte (found by fuzzing).
+      std::string("\x0c\xb5\x08\x1b[4444400000000044444444000;0000^^^^^^/"),
+      "\x1b[" + std::string(29, '1') + "~z",         // 32 bytes with its final: a key
+      "\x1b[" + std::string(30, '1') + "~z",         // 33: too long for any key
+      "\x1b[" + std::string(40, '1') + " !\r5",      // runaway into intermediates, then Enter
+      "\x1b[" + std::string(40, '1') + " 1q",        // a parameter after the intermediates ends it
+      "\x1bO" + std::string(50, '5') + "P7",
+  };
+  for (const std::string& bytes : cases) {
+    std::vector<int> whole = decode(bytes);
+    for (std::size_t piece : {1, 2, 3, 5, 31, 32, 33})
+      EXPECT_EQ(decode_in_pieces(bytes, piece), whole) << testing::PrintToString(bytes) << " in pieces of " << piece;
+  }
+  EXPECT_EQ(decode(cases[0]), (std::vector<int>{0x0c, key::other, key::backspace, key::other, '^', '^', '^', '^', '^',
+                                                 '/'}));
+  EXPECT_EQ(decode(cases[1]), (std::vector<int>{key::other, 'z'}));
+  EXPECT_EQ(decode(cases[2]), (std::vector<int>{key::other, 'z'}));
+  EXPECT_EQ(decode(cases[3]), (std::vector<int>{key::other, key::enter, '5'}));
+  EXPECT_EQ(decode(cases[4]), (std::vector<int>{key::other, '1', 'q'}));
+  EXPECT_EQ(decode(cases[5]), (std::vector<int>{key::other, '7'}));
 }
 
 }  // namespace
