@@ -1,0 +1,243 @@
+// The screen model's grid: the scroll region, scrolling, erasing, inserting
+// and deleting cells, and writing characters into them.
+#include "platform/screen_grid.h"
+
+#include <algorithm>
+
+namespace {
+struct Range {
+  char32_t first, last;
+};
+
+// Characters that take no cell of their own (combining marks, joiners).
+constexpr Range kZeroWidth[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0711, 0x0711},
+    {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948}, {0x094D, 0x094D},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},
+    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+};
+
+// Characters two cells wide (East Asian wide and full-width, emoji).
+constexpr Range kWide[] = {
+    {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0},
+    {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F},
+    {0x2693, 0x2693}, {0x26A1, 0x26A1}, {0x26AA, 0x26AB}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5},
+    {0x26CE, 0x26CE}, {0x26D4, 0x26D4}, {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA}, {0x26FD, 0x26FD}, {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728},
+    {0x274C, 0x274C}, {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797},
+    {0x27B0, 0x27B0}, {0x27BF, 0x27BF}, {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+    {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
+    {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x16FE0, 0x16FE4}, {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF},
+    {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251},
+    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+};
+
+template <std::size_t N>
+bool in(const Range (&table)[N], char32_t c) {
+  const Range* end = table + N;
+  const Range* at = std::lower_bound(table, end, c, [](const Range& r, char32_t v) { return r.last < v; });
+  return at != end && c >= at->first;
+}
+
+int char_width(char32_t c) {
+  if (c < 0x300) return 1;
+  if (in(kZeroWidth, c)) return 0;
+  return in(kWide, c) ? 2 : 1;
+}
+}  // namespace
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A wide character loses both halves when either is overwritten or erased.
+void mend_row(std::vector<ScreenModel::Cell>& cells) {
+  std::size_t n = cells.size();
+  for (std::size_t c = 0; c < n; ++c) {
+    ScreenModel::Cell& cell = cells[c];
+    bool lost = (cell.width == 2 && (c + 1 >= n || cells[c + 1].width != 0)) ||
+                (cell.width == 0 && (c == 0 || cells[c - 1].width != 2));
+    if (lost) {
+      ScreenModel::Pen pen;
+      pen.bg = cell.pen.bg;
+      cell = ScreenModel::Cell{};
+      cell.pen = pen;
+    }
+  }
+}
+
+ScreenModel::Cell ScreenModel::blank() const {
+  Cell c;
+  c.pen.bg = cursor_.pen.bg;
+  return c;
+}
+
+int ScreenModel::top() const {
+  int t = tracker_.modes().scroll_top;
+  return t > 0 ? std::min(t - 1, rows_ - 1) : 0;
+}
+
+int ScreenModel::bottom() const {
+  int b = tracker_.modes().scroll_bottom;
+  return b > 0 ? std::clamp(b - 1, top(), rows_ - 1) : rows_ - 1;
+}
+
+void ScreenModel::move_to(int row, int col) {
+  cursor_.row = std::clamp(row, 0, rows_ - 1);
+  cursor_.col = std::clamp(col, 0, cols_ - 1);
+  cursor_.wrap_pending = false;
+}
+
+void ScreenModel::reset_tabs() {
+  tabs_.assign(static_cast<std::size_t>(cols_), false);
+  for (int c = 8; c < cols_; c += 8) tabs_[static_cast<std::size_t>(c)] = true;
+}
+
+void ScreenModel::scroll_up(int from, int to, int n) {
+  if (from > to) return;
+  n = std::min(n, to - from + 1);
+  auto& rows = screen();
+  std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
+  for (int r = to - n + 1; r <= to; ++r) {
+    auto& row = rows[static_cast<std::size_t>(r)];
+    std::fill(row.cells.begin(), row.cells.end(), blank());
+    row.known = true;
+  }
+}
+
+void ScreenModel::scroll_down(int from, int to, int n) {
+  if (from > to) return;
+  n = std::min(n, to - from + 1);
+  auto& rows = screen();
+  std::rotate(rows.begin() + from, rows.begin() + to + 1 - n, rows.begin() + to + 1);
+  for (int r = from; r < from + n; ++r) {
+    auto& row = rows[static_cast<std::size_t>(r)];
+    std::fill(row.cells.begin(), row.cells.end(), blank());
+    row.known = true;
+  }
+}
+
+void ScreenModel::line_feed() {
+  if (cursor_.row == bottom()) scroll_up(top(), bottom(), 1);
+  else if (cursor_.row < rows_ - 1) ++cursor_.row;
+}
+
+void ScreenModel::reverse_line_feed() {
+  if (cursor_.row == top()) scroll_down(top(), bottom(), 1);
+  else if (cursor_.row > 0) --cursor_.row;
+}
+
+
+void ScreenModel::clear_cells(int row, int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, cols_);
+  if (from >= to) return;
+  auto& r = screen()[static_cast<std::size_t>(row)];
+  std::fill(r.cells.begin() + from, r.cells.begin() + to, blank());
+  if ((from > 0 && r.cells[static_cast<std::size_t>(from - 1)].width == 2) ||
+      (to < cols_ && r.cells[static_cast<std::size_t>(to)].width == 0))
+    mend_row(r.cells);
+  r.known = true;
+}
+
+void ScreenModel::clear_rows(int from, int to) {
+  for (int r = std::max(from, 0); r < std::min(to, rows_); ++r) clear_cells(r, 0, cols_);
+}
+
+void ScreenModel::insert_cells(int n) {
+  n = std::min(n, cols_ - cursor_.col);
+  auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+  r.cells.insert(r.cells.begin() + cursor_.col, static_cast<std::size_t>(n), blank());
+  r.cells.resize(static_cast<std::size_t>(cols_));
+  mend_row(r.cells);
+  r.known = true;
+}
+
+void ScreenModel::delete_cells(int n) {
+  n = std::min(n, cols_ - cursor_.col);
+  auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+  r.cells.erase(r.cells.begin() + cursor_.col, r.cells.begin() + cursor_.col + n);
+  r.cells.resize(static_cast<std::size_t>(cols_), blank());
+  mend_row(r.cells);
+  r.known = true;
+}
+
+void ScreenModel::put(char32_t c, int width) {
+  auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+  std::size_t at = static_cast<std::size_t>(cursor_.col);
+  bool cut = r.cells[at].width == 0 || r.cells[at + static_cast<std::size_t>(width) - 1].width == 2;
+  Cell cell;
+  cell.ch = c;
+  cell.width = static_cast<std::uint8_t>(width);
+  cell.pen = cursor_.pen;
+  bool graphics = cursor_.g[cursor_.shift];
+  if (c < 0x80 && graphics) cell.pen.flags |= line_drawing;
+  r.cells[at] = cell;
+  if (width == 2) {
+    cell.ch = 0;
+    cell.width = 0;
+    r.cells[at + 1] = cell;
+  }
+  if (cut) mend_row(r.cells);
+  r.known = true;
+}
+
+void ScreenModel::print(char32_t c) {
+  int width = char_width(c);
+  if (width == 0) {
+    // A combining character joins the character just written.
+    if (last_printed_ == 0) return;
+    auto& r = screen()[static_cast<std::size_t>(last_row_)];
+    Cell& cell = r.cells[static_cast<std::size_t>(last_col_)];
+    if (cell.ch != 0 && cell.mark == 0) cell.mark = c;
+    return;
+  }
+  if (width > cols_) {  // nowhere to put it
+    last_printed_ = 0;
+    return;
+  }
+  bool wrap = tracker_.modes().autowrap;
+  if (cursor_.wrap_pending) {
+    cursor_.wrap_pending = false;
+    if (wrap) {
+      cursor_.col = 0;
+      line_feed();
+    }
+  }
+  if (cursor_.col + width > cols_) {
+    if (wrap) {
+      cursor_.col = 0;
+      line_feed();
+    } else {
+      cursor_.col = cols_ - width;
+    }
+  }
+  if (tracker_.modes().insert) insert_cells(width);
+  put(c, width);
+  last_printed_ = c;
+  last_row_ = cursor_.row;
+  last_col_ = cursor_.col;
+  cursor_.col += width;
+  if (cursor_.col >= cols_) {
+    cursor_.col = cols_ - 1;
+    cursor_.wrap_pending = wrap;
+  }
+}

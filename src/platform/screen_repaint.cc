@@ -1,0 +1,156 @@
+// The repaint: the screen model turned back into escape sequences.
+#include "platform/screen_grid.h"
+
+#include <cstdio>
+
+namespace {
+void append_move(std::string& out, int row, int col) {
+  char text[32];
+  std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, col + 1);
+  out += text;
+}
+
+void append_count(std::string& out, int n, char final) {
+  char text[24];
+  std::snprintf(text, sizeof text, "\x1b[%d%c", n, final);
+  out += text;
+}
+
+// The SGR parameters of one colour: `base` 30 for the foreground, 40 for
+// the background.
+void append_colour(std::string& sgr, const ScreenModel::Colour& c, int base) {
+  char text[32];
+  switch (c.type) {
+    case ScreenModel::Colour::default_colour: return;
+    case ScreenModel::Colour::basic:
+      std::snprintf(text, sizeof text, ";%d", c.r < 8 ? base + c.r : base + 60 + c.r - 8);
+      break;
+    case ScreenModel::Colour::palette: std::snprintf(text, sizeof text, ";%d;5;%d", base + 8, c.r); break;
+    case ScreenModel::Colour::rgb: std::snprintf(text, sizeof text, ";%d;2;%d;%d;%d", base + 8, c.r, c.g, c.b); break;
+  }
+  sgr += text;
+}
+
+std::string pen_sgr(const ScreenModel::Pen& pen) {
+  std::string sgr = "\x1b[0";
+  if (pen.flags & ScreenModel::bold) sgr += ";1";
+  if (pen.flags & ScreenModel::dim) sgr += ";2";
+  if (pen.flags & ScreenModel::italic) sgr += ";3";
+  int underline = (pen.flags & ScreenModel::underline_mask) >> ScreenModel::underline_shift;
+  if (underline == 1) sgr += ";4";
+  else if (underline > 1) sgr += ";4:" + std::to_string(underline);
+  if (pen.flags & ScreenModel::blink) sgr += ";5";
+  if (pen.flags & ScreenModel::reverse) sgr += ";7";
+  if (pen.flags & ScreenModel::conceal) sgr += ";8";
+  if (pen.flags & ScreenModel::strike) sgr += ";9";
+  if (pen.flags & ScreenModel::overline) sgr += ";53";
+  append_colour(sgr, pen.fg, 30);
+  append_colour(sgr, pen.bg, 40);
+  return sgr + "m";
+}
+
+constexpr std::uint16_t kSgrFlags = static_cast<std::uint16_t>(~ScreenModel::line_drawing);
+bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
+  return (a.flags & kSgrFlags) == (b.flags & kSgrFlags) && a.fg == b.fg && a.bg == b.bg;
+}
+}  // namespace
+
+std::string ScreenModel::repaint() const {
+  std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
+  if (alternate_) {
+    append_move(out, saved_main_.row, saved_main_.col);
+    out += "\x1b[?1049h";
+  }
+  // No wrapping while painting, so a character whose width the terminal
+  // reckons otherwise cannot scroll the screen. The DEC graphics set is
+  // reached with SO.
+  out += "\x1b[?7l\x1b(B\x1b)0\x0f";
+  Pen current;
+  bool shifted = false;
+  auto use = [&](const Pen& pen) {
+    if (!same_look(pen, current)) {
+      out += pen_sgr(pen);
+      current = pen;
+    }
+    bool graphics = (pen.flags & line_drawing) != 0;
+    if (graphics != shifted) {
+      out += graphics ? '\x0e' : '\x0f';
+      shifted = graphics;
+    }
+  };
+  auto put_cell = [&](const Cell& cell) {
+    use(cell.pen);
+    append_utf8(out, cell.ch);
+    if (cell.mark) append_utf8(out, cell.mark);
+  };
+  auto erased_pen = [](const Cell& cell) {
+    Pen pen;
+    pen.bg = cell.pen.bg;
+    return pen;
+  };
+  const auto& rows = screen();
+  for (int row = 0; row < rows_; ++row) {
+    const Row& r = rows[static_cast<std::size_t>(row)];
+    if (!r.known) {
+      if (clear_unknown_) {
+        append_move(out, row, 0);
+        use(Pen{});
+        out += "\x1b[K";
+      }
+      continue;
+    }
+    append_move(out, row, 0);
+    const auto& cells = r.cells;
+    auto erased = [&](int c) {
+      const Cell& e = cells[static_cast<std::size_t>(c)];
+      return e.ch == 0 && e.width == 1;
+    };
+    // The trailing run of erased cells with one background goes with EL.
+    int end = cols_;
+    while (end > 0 && erased(end - 1) && cells[static_cast<std::size_t>(end - 1)].pen.bg == cells.back().pen.bg) --end;
+    for (int col = 0; col < end;) {
+      const Cell& cell = cells[static_cast<std::size_t>(col)];
+      if (cell.ch == 0) {  // erased (a lone right half cannot be)
+        int run = 1;
+        while (col + run < end && erased(col + run) && cells[static_cast<std::size_t>(col + run)].pen.bg == cell.pen.bg) ++run;
+        use(erased_pen(cell));
+        append_count(out, run, 'X');
+        if (col + run < cols_) append_count(out, run, 'C');
+        col += run;
+      } else {
+        put_cell(cell);
+        col += cell.width;
+      }
+    }
+    if (end < cols_) {
+      use(erased_pen(cells.back()));
+      out += "\x1b[K";
+    }
+  }
+  const TerminalModes& m = tracker_.modes();
+  out += ModeTracker::region_sequence(m);
+  int row = cursor_.row, col = cursor_.col;
+  if (m.origin) {
+    out += "\x1b[?6h";
+    row -= top();
+  }
+  // A wrap pending at the last column: the last character is written
+  // again with wrapping on.
+  int lead = cols_ - 1;
+  if (cursor_.wrap_pending && lead > 0 && cell(cursor_.row, lead).width == 0) --lead;
+  if (cursor_.wrap_pending && cell(cursor_.row, lead).ch != 0) {
+    append_move(out, row, lead);
+    out += "\x1b[?7h";
+    put_cell(cell(cursor_.row, lead));
+  } else {
+    append_move(out, row, col);
+  }
+  out += ModeTracker::mode_sequence(m);
+  out += cursor_.g[0] ? "\x1b(0" : "\x1b(B";
+  out += cursor_.g[1] ? "\x1b)0" : "\x1b)B";
+  out += cursor_.shift ? '\x0e' : '\x0f';
+  out += cursor_visible_ ? "\x1b[?25h" : "\x1b[?25l";
+  // The pen the program was writing with.
+  out += pen_sgr(cursor_.pen);
+  return out;
+}

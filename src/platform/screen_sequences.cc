@@ -1,0 +1,350 @@
+// What the program's controls and escape sequences do to the screen model:
+// cursor movement, erasing, modes, the screens, resets, attributes (SGR)
+// and the replies to queries.
+#include "platform/screen_model.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+void ScreenModel::control(unsigned char c) {
+  switch (c) {
+    case 0x00: case 0x07: case 0x7f:
+      return;  // nothing changes
+    case 0x0e: cursor_.shift = 1; return;
+    case 0x0f: cursor_.shift = 0; return;
+    default: break;
+  }
+  last_printed_ = 0;
+  switch (c) {
+    case '\b':
+      if (cursor_.wrap_pending) cursor_.wrap_pending = false;
+      else if (cursor_.col > 0) --cursor_.col;
+      break;
+    case '\t': {
+      int col = cursor_.col + 1;
+      while (col < cols_ - 1 && !tabs_[static_cast<std::size_t>(col)]) ++col;
+      cursor_.col = std::min(col, cols_ - 1);
+      cursor_.wrap_pending = false;
+      break;
+    }
+    case '\n': case 0x0b: case 0x0c:
+      cursor_.wrap_pending = false;
+      line_feed();
+      break;
+    case '\r':
+      cursor_.col = 0;
+      cursor_.wrap_pending = false;
+      break;
+    default: break;
+  }
+}
+
+void ScreenModel::sequence(const Sequence& s) {
+  tracker_.apply(s);
+  if (s.kind == Sequence::Kind::csi) csi(s);
+  else escape(s);
+  if (!(s.kind == Sequence::Kind::csi && s.final == 'b')) last_printed_ = 0;
+}
+
+void ScreenModel::restore_cursor(const Cursor& from) {
+  cursor_ = from;
+  move_to(from.row, from.col);
+}
+
+void ScreenModel::full_reset() {
+  cursor_ = Cursor{};
+  saved_ = saved_main_ = Cursor{};
+  alternate_ = false;
+  cursor_visible_ = true;
+  for (auto* rows : {&main_rows_, &alternate_rows_})
+    for (auto& r : *rows) {
+      std::fill(r.cells.begin(), r.cells.end(), Cell{});
+      r.known = true;
+    }
+  reset_tabs();
+}
+
+void ScreenModel::escape(const Sequence& s) {
+  if (s.intermediates == 1 && (s.intermediate == '(' || s.intermediate == ')')) {
+    int set = s.intermediate == '(' ? 0 : 1;
+    if (s.final == '0') cursor_.g[set] = true;
+    else if (s.final == 'B') cursor_.g[set] = false;
+    return;
+  }
+  if (s.intermediates == 1 && s.intermediate == '#' && s.final == '8') {  // fill with E
+    tracker_.set_region(0, 0);
+    for (auto& r : screen()) {
+      Cell e;
+      e.ch = 'E';
+      std::fill(r.cells.begin(), r.cells.end(), e);
+      r.known = true;
+    }
+    move_to(0, 0);
+    return;
+  }
+  if (s.intermediates != 0) return;
+  switch (s.final) {
+    case '7': save_cursor(saved_); break;
+    case '8': restore_cursor(saved_); break;
+    case 'D': cursor_.wrap_pending = false; line_feed(); break;
+    case 'E': cursor_.col = 0; cursor_.wrap_pending = false; line_feed(); break;
+    case 'M': cursor_.wrap_pending = false; reverse_line_feed(); break;
+    case 'H': tabs_[static_cast<std::size_t>(cursor_.col)] = true; break;
+    case 'c': full_reset(); break;
+    default: break;
+  }
+}
+
+void ScreenModel::switch_screen(bool alternate, bool save) {
+  cursor_.wrap_pending = false;
+  if (alternate == alternate_) return;
+  if (alternate) {
+    save_cursor(saved_main_);
+    alternate_ = true;
+    for (auto& r : alternate_rows_) {
+      std::fill(r.cells.begin(), r.cells.end(), blank());
+      r.known = true;
+    }
+  } else {
+    alternate_ = false;
+    if (save) restore_cursor(saved_main_);
+  }
+}
+
+void ScreenModel::set_private_modes(const Sequence& s, bool on) {
+  for (int i = 0; i < s.count; ++i) {
+    switch (s.values[i]) {
+      case 6: move_to(on ? top() : 0, 0); break;
+      case 25: cursor_visible_ = on; break;
+      case 47: case 1047: switch_screen(on, false); break;
+      case 1049: switch_screen(on, true); break;
+      default: break;
+    }
+  }
+}
+
+void ScreenModel::reply(const char* text) {
+  std::size_t n = std::char_traits<char>::length(text);
+  if (replies_.size() + n <= kMaxReplies) replies_.append(text, n);
+}
+
+std::string ScreenModel::take_replies() {
+  std::string r;
+  r.swap(replies_);
+  return r;
+}
+
+void ScreenModel::csi(const Sequence& s) {
+  char f = s.final;
+  // The few sequences that leave a pending wrap alone.
+  bool keeps_wrap = s.intermediates == 0 && (f == 'm' || f == 'n' || f == 'c' || f == 'h' || f == 'l');
+  if (!keeps_wrap) cursor_.wrap_pending = false;
+  if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
+    Cursor fresh;
+    fresh.row = cursor_.row;
+    fresh.col = cursor_.col;
+    cursor_ = fresh;
+    saved_ = Cursor{};
+    cursor_visible_ = true;
+    return;
+  }
+  if (s.intermediates != 0) return;
+  if (s.prefix == '?') {
+    if (f == 'h' || f == 'l') set_private_modes(s, f == 'h');
+    return;
+  }
+  if (s.prefix == '>') {
+    if (f == 'c' && s.value(0, 0, false) == 0) reply("\x1b[>0;95;0c");
+    return;
+  }
+  if (s.prefix != 0) return;
+  int n = s.value(0, 1);
+  int origin_top = tracker_.modes().origin ? top() : 0;
+  switch (f) {
+    case '@': insert_cells(n); break;
+    case 'A': {
+      int limit = cursor_.row >= top() ? top() : 0;
+      cursor_.row = std::max(limit, cursor_.row - n);
+      break;
+    }
+    case 'B': case 'e': {
+      int limit = cursor_.row <= bottom() ? bottom() : rows_ - 1;
+      cursor_.row = std::min(limit, cursor_.row + n);
+      break;
+    }
+    case 'C': case 'a': cursor_.col = std::min(cols_ - 1, cursor_.col + n); break;
+    case 'D': cursor_.col = std::max(0, cursor_.col - n); break;
+    case 'E': case 'F': {
+      int limit = f == 'E' ? (cursor_.row <= bottom() ? bottom() : rows_ - 1) : (cursor_.row >= top() ? top() : 0);
+      cursor_.row = f == 'E' ? std::min(limit, cursor_.row + n) : std::max(limit, cursor_.row - n);
+      cursor_.col = 0;
+      break;
+    }
+    case 'G': case '`': move_to(cursor_.row, n - 1); break;
+    case 'H': case 'f': {
+      int row = s.value(0, 1) - 1 + origin_top;
+      if (tracker_.modes().origin) row = std::min(row, bottom());
+      move_to(row, s.value(1, 1) - 1);
+      break;
+    }
+    case 'd': {
+      int row = n - 1 + origin_top;
+      if (tracker_.modes().origin) row = std::min(row, bottom());
+      move_to(row, cursor_.col);
+      break;
+    }
+    case 'I':
+      for (int i = 0; i < std::min(n, cols_); ++i) control('\t');
+      break;
+    case 'Z':
+      for (int i = 0; i < std::min(n, cols_) && cursor_.col > 0; ++i) {
+        --cursor_.col;
+        while (cursor_.col > 0 && !tabs_[static_cast<std::size_t>(cursor_.col)]) --cursor_.col;
+      }
+      break;
+    case 'J':
+      switch (s.value(0, 0, false)) {
+        case 0: clear_cells(cursor_.row, cursor_.col, cols_); clear_rows(cursor_.row + 1, rows_); break;
+        case 1: clear_rows(0, cursor_.row); clear_cells(cursor_.row, 0, cursor_.col + 1); break;
+        case 2: clear_rows(0, rows_); break;
+        default: break;
+      }
+      break;
+    case 'K':
+      switch (s.value(0, 0, false)) {
+        case 0: clear_cells(cursor_.row, cursor_.col, cols_); break;
+        case 1: clear_cells(cursor_.row, 0, cursor_.col + 1); break;
+        case 2: clear_cells(cursor_.row, 0, cols_); break;
+        default: break;
+      }
+      break;
+    case 'X': clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_)); break;
+    case 'P': delete_cells(n); break;
+    case 'L': case 'M':
+      if (cursor_.row >= top() && cursor_.row <= bottom()) {
+        if (f == 'L') scroll_down(cursor_.row, bottom(), n);
+        else scroll_up(cursor_.row, bottom(), n);
+        cursor_.col = 0;
+      }
+      break;
+    case 'S': scroll_up(top(), bottom(), n); break;
+    case 'T':
+      if (s.count <= 1) scroll_down(top(), bottom(), n);
+      break;
+    case 'b':
+      // Repeat the character just written, to the end of the line at most.
+      if (last_printed_ != 0) {
+        char32_t c = last_printed_;
+        int times = std::min(n, cols_ - cursor_.col);
+        for (int i = 0; i < times; ++i) print(c);
+      }
+      break;
+    case 'c':
+      if (s.value(0, 0, false) == 0) reply("\x1b[?1;2c");
+      break;
+    case 'g':
+      if (s.value(0, 0, false) == 0) tabs_[static_cast<std::size_t>(cursor_.col)] = false;
+      else if (s.value(0, 0, false) == 3) std::fill(tabs_.begin(), tabs_.end(), false);
+      break;
+    case 'm': sgr(s); break;
+    case 'n':
+      if (s.value(0, 0, false) == 5) {
+        reply("\x1b[0n");
+      } else if (s.value(0, 0, false) == 6) {
+        char text[32];
+        std::snprintf(text, sizeof text, "\x1b[%d;%dR", cursor_.row - origin_top + 1, cursor_.col + 1);
+        reply(text);
+      }
+      break;
+    case 'r': {
+      int t = s.value(0, 1), b = std::min(s.value(1, rows_), rows_);
+      if (t < b) {
+        if (t == 1 && b == rows_) tracker_.set_region(0, 0);
+        else tracker_.set_region(t, b);
+        move_to(tracker_.modes().origin ? top() : 0, 0);
+      }
+      break;
+    }
+    case 's':
+      if (s.count == 0) save_cursor(saved_);
+      break;
+    case 'u':
+      if (s.count == 0) restore_cursor(saved_);
+      break;
+    default: break;
+  }
+}
+
+void ScreenModel::sgr(const Sequence& s) {
+  Pen& pen = cursor_.pen;
+  auto colour = [&](int& i, Colour& into) {
+    // 38;5;n or 38;2;r;g;b, or the same joined by colons (38:2::r:g:b).
+    int first = i + 1;
+    bool colons = first < s.count && s.sub[first];
+    int end = first;
+    if (colons) while (end < s.count && s.sub[end]) ++end;
+    auto at = [&](int k) { return k < s.count ? std::max(s.values[k], 0) : -1; };
+    int kind = at(first);
+    if (kind == 5) {
+      int v = at(first + 1);
+      if (v >= 0 && v <= 255) into = Colour{Colour::palette, static_cast<std::uint8_t>(v), 0, 0};
+      i = colons ? end - 1 : first + 1;
+    } else if (kind == 2) {
+      int base = first + 1;
+      if (colons && end - first >= 5) ++base;  // a colour space id
+      int r = at(base), g = at(base + 1), b = at(base + 2);
+      if (r >= 0 && g >= 0 && b >= 0 && r <= 255 && g <= 255 && b <= 255)
+        into = Colour{Colour::rgb, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+      i = colons ? end - 1 : base + 2;
+    } else {
+      i = colons ? end - 1 : first;
+    }
+  };
+  auto set_underline = [&](int style) {
+    pen.flags = static_cast<std::uint16_t>((pen.flags & ~underline_mask) | (style << underline_shift));
+  };
+  if (s.count == 0) {
+    pen = Pen{};
+    return;
+  }
+  for (int i = 0; i < s.count; ++i) {
+    if (s.sub[i]) continue;  // a sub-parameter nobody asked for
+    int p = std::max(s.values[i], 0);
+    switch (p) {
+      case 0: pen = Pen{}; break;
+      case 1: pen.flags |= bold; break;
+      case 2: pen.flags |= dim; break;
+      case 3: pen.flags |= italic; break;
+      case 4:
+        if (i + 1 < s.count && s.sub[i + 1]) set_underline(std::clamp(std::max(s.values[i + 1], 0), 0, 5));
+        else set_underline(1);
+        break;
+      case 5: case 6: pen.flags |= blink; break;
+      case 7: pen.flags |= reverse; break;
+      case 8: pen.flags |= conceal; break;
+      case 9: pen.flags |= strike; break;
+      case 21: set_underline(2); break;
+      case 22: pen.flags &= static_cast<std::uint16_t>(~(bold | dim)); break;
+      case 23: pen.flags &= static_cast<std::uint16_t>(~italic); break;
+      case 24: set_underline(0); break;
+      case 25: pen.flags &= static_cast<std::uint16_t>(~blink); break;
+      case 27: pen.flags &= static_cast<std::uint16_t>(~reverse); break;
+      case 28: pen.flags &= static_cast<std::uint16_t>(~conceal); break;
+      case 29: pen.flags &= static_cast<std::uint16_t>(~strike); break;
+      case 38: colour(i, pen.fg); break;
+      case 39: pen.fg = Colour{}; break;
+      case 48: colour(i, pen.bg); break;
+      case 49: pen.bg = Colour{}; break;
+      case 53: pen.flags |= overline; break;
+      case 55: pen.flags &= static_cast<std::uint16_t>(~overline); break;
+      case 58: { Colour ignored; colour(i, ignored); break; }
+      default:
+        if (p >= 30 && p <= 37) pen.fg = Colour{Colour::basic, static_cast<std::uint8_t>(p - 30), 0, 0};
+        else if (p >= 40 && p <= 47) pen.bg = Colour{Colour::basic, static_cast<std::uint8_t>(p - 40), 0, 0};
+        else if (p >= 90 && p <= 97) pen.fg = Colour{Colour::basic, static_cast<std::uint8_t>(p - 90 + 8), 0, 0};
+        else if (p >= 100 && p <= 107) pen.bg = Colour{Colour::basic, static_cast<std::uint8_t>(p - 100 + 8), 0, 0};
+        break;
+    }
+  }
+}
