@@ -9,48 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine_types.h"
+
 class Platform;
 class PrinterStream;
 struct KeyCommand;
 
-using KeyCode = std::uint8_t;
-
-// Key codes the keyboard layer produces for extended keys.
-namespace key {
-constexpr KeyCode right = 0x1C, left = 0x1D, up = 0x1E, down = 0x1F;
-constexpr KeyCode home = 0xC8, end = 0xC9, page_up = 0xCA, page_down = 0xCB;
-constexpr KeyCode ctrl_home = 0xCC, ctrl_end = 0xCD, ins = 0xCE, del = 0xCF;
-constexpr KeyCode ctrl_right = 0xD0, ctrl_left = 0xD1;
-constexpr KeyCode f1 = 0xD2, f10 = 0xDB;
-constexpr KeyCode other = 0xFF;
-constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
-constexpr KeyCode bell = 0x07;
-constexpr KeyCode ctrl_c = 0x03, ctrl_y = 0x19;  // taken from the keyboard only
-inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
-}  // namespace key
-
 constexpr double kPi = 3.1415926535897882;  // bit pattern 400921FB54442D0D
 constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 43;
-
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenCells = 2048;  // the saved region: 4096 bytes
-
-// The 80 x 25 text buffer: character byte then attribute byte per cell,
-// cell (r, c) at offset (r * 80 + c) * 2. The terminal shows exactly this.
-struct VideoState {
-  std::array<std::uint8_t, kScreenCells * 2> buffer{};
-  int cursor_row = 0;
-  int cursor_column = 0;
-  std::uint8_t current_attribute = 0x07;
-  bool cursor_visible = true;
-  // Copy taken by save_screen_image.
-  std::array<std::uint8_t, kScreenCells * 2> screen_image{};
-  int saved_cursor_row = 0;
-  int saved_cursor_column = 0;
-  bool saved_cursor_visible = true;
-};
 
 // Fourteen PC colour numbers: set A (0-6) for the normal, memory and
 // calendar screens, set B (7-13) for the financial and summation screens.
@@ -162,11 +129,6 @@ struct CalculatorState {
 // ESC in resident mode: abandon the command in progress and go back to the
 // activation point in the frame.
 struct ReturnToActivation {};
-
-// exit_program: unwinds to main, which restores the terminal and exits.
-struct ProgramExit {
-  int code;
-};
 
 // Stack primitives.
 void push_value(CalculatorState& s, double value);
