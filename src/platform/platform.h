@@ -50,9 +50,8 @@ class Platform {
   // Today's local date, read afresh at each call.
   virtual CivilDate today() = 0;
 
-  // Printer port 0..2 (LPT1..LPT3): the status byte of the readiness test
-  // (ready when status & 0x30 == 0x10).
-  virtual int printer_status(int port) = 0;
+  // Printer port 0..2 (LPT1..LPT3) can take the tape or a print-out now.
+  virtual bool printer_ready(int port) = 0;
   // Open printer port 0..2 for writing; nullptr when it cannot be opened.
   virtual std::unique_ptr<PrinterStream> open_printer(int port) = 0;
 
