@@ -65,11 +65,7 @@ struct CalculatorState {
   int print_on = 0;
   int screen_mode = kNormalScreen;
   int resident = 0;
-  int direct_video = 0;
-  int retrace_wait = 0;
   int colour_display = 1;
-  int hot_key_code = 0x2E00;
-  std::uint8_t machine_model = 0;
 
   // Number display.
   double input_base = 10;

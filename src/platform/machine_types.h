@@ -34,11 +34,6 @@ struct VideoState {
   int cursor_column = 0;
   std::uint8_t current_attribute = 0x07;  // what the calculator writes blanks and text with
   bool cursor_visible = true;
-  // Copy taken by save_screen_image.
-  std::array<std::uint8_t, kScreenCells * 2> screen_image{};
-  int saved_cursor_row = 0;
-  int saved_cursor_column = 0;
-  bool saved_cursor_visible = true;
 };
 
 struct CivilDate {

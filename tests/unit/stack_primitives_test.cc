@@ -1,6 +1,7 @@
 // The stack primitives and a new record's initial values.
 #include <gtest/gtest.h>
 
+#include "frame/switches.h"
 #include "headless.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(StackPrimitives, NewRecordDefaults) {
   EXPECT_EQ(s.periods_per_year, 12);
   EXPECT_EQ(s.period_name, "months");
   EXPECT_EQ(s.entry_style, -1);
-  EXPECT_EQ(s.hot_key_code, 0x2E00);
+  EXPECT_EQ(SwitchChoices{}.hot_key_letter, 'C');
   for (double m : s.memory) EXPECT_EQ(m, 0);
   EXPECT_EQ(s.fin_n + s.fin_apr + s.fin_pv + s.fin_fv + s.fin_pmt + s.sum_count + s.sum_x, 0);
 }
