@@ -42,16 +42,16 @@ struct CalculatorState {
   double last_x = 0;
 
   // Number entry and stack lift.
-  int start_new_number = 0;
-  int lift_disabled = 0;
-  int point_entered = 0;
+  bool start_new_number = false;
+  bool lift_disabled = false;
+  bool point_entered = false;
   int fraction_place = 0;
   int exponent_value = 0;
   int exponent_sign = 0;
   int digits_typed = 0;
 
   // Command state.
-  int shift_pending = 0;
+  bool shift_pending = false;
   // Operators are their key-map rows (nullptr for none): the one waiting
   // for its second operand in algebraic entry, and the one = repeats.
   const KeyCommand* pending_operator = nullptr;
@@ -60,12 +60,12 @@ struct CalculatorState {
 
   // Modes and options.
   int entry_style = -1;  // -1 not given, 0 algebraic, 1 reverse Polish
-  int degrees = 1;
-  int debug = 0;
-  int print_on = 0;
+  bool degrees = true;
+  bool debug = false;
+  bool print_on = false;
   int screen_mode = kNormalScreen;
-  int resident = 0;
-  int colour_display = 1;
+  bool resident = false;
+  bool colour_display = true;
 
   // Number display.
   double input_base = 10;
@@ -84,16 +84,16 @@ struct CalculatorState {
   double sum_count = 0, sum_x = 0, sum_x2 = 0, sum_mean = 0, sum_deviation = 0;
 
   // Macro state.
-  int macro_defining = 0;
-  int macro_playing = 0;
+  bool macro_defining = false;
+  bool macro_playing = false;
   int macro_position = 0;
   MacroText macro_buffer{};
-  int macro_restore = 0;
+  bool macro_restore = false;
   double saved_y = 0, saved_z = 0, saved_t = 0;
   const KeyCommand* saved_operator = nullptr;
   MacroTable macros{};
   int macro_chain_count = 0;  // F-key hand-overs in the current replay
-  int definition_filled = 0;  // a full definition ended on this key or its shift prefix
+  bool definition_filled = false;  // a full definition ended on this key or its shift prefix
 
   // Screen: the text buffer, the colours and the active set.
   VideoState video;

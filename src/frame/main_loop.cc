@@ -15,7 +15,7 @@ void exit_program(CalculatorState& s, int code) {
 }
 
 void activate(CalculatorState& s) {
-  s.shift_pending = 0;
+  s.shift_pending = false;
   if (s.screen_mode == kCalendarScreen) s.screen_mode = kNormalScreen;
   if (!s.resident) hide_cursor(s);
   redraw_screen(s);
