@@ -84,7 +84,7 @@ struct Calc {
 
   explicit Calc(int entry_style = 1) {
     s.platform = &platform;
-    s.entry_style = entry_style;
+    s.entry_style = static_cast<EntryStyle>(entry_style);
     build_number_format(s);
     activate(s);
   }

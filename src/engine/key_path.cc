@@ -88,7 +88,7 @@ void dispatch_key(CalculatorState& s, KeyCode k) {
 }
 
 void execute_command(CalculatorState& s, KeyCode k) {
-  const KeyCommand* cmd = (k >= 0x21 && k <= 0x7E) ? find_command(k, false) : nullptr;
+  const KeyCommand* cmd = (k > ' ' && k <= '~') ? find_command(k, false) : nullptr;
   if (!cmd) {
     beep(s);
     if (s.macro_defining) unrecord_keys(s, 1);

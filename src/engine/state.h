@@ -34,6 +34,13 @@ using MacroTable = std::array<MacroText, 10>;
 
 constexpr int kHistoryLength = 72;
 
+// Fixed at start: by the switch word, else by which macro-and-colour file
+// exists; not given until then.
+enum EntryStyle { kEntryStyleNotGiven = -1, kAlgebraic = 0, kReversePolish = 1 };
+
+// What the last mathematical function found wrong with its argument.
+enum MathError { kNoMathError = 0, kDomainError, kRangeError };
+
 enum ScreenMode { kNormalScreen = 0, kMemoryScreen, kFinancialScreen, kSummationScreen, kCalendarScreen };
 
 struct CalculatorState {
@@ -56,10 +63,10 @@ struct CalculatorState {
   // for its second operand in algebraic entry, and the one = repeats.
   const KeyCommand* pending_operator = nullptr;
   const KeyCommand* repeat_operator = nullptr;
-  int math_error = 0;  // 0, 0x21 domain, 0x22 range
+  MathError math_error = kNoMathError;
 
   // Modes and options.
-  int entry_style = -1;  // -1 not given, 0 algebraic, 1 reverse Polish
+  EntryStyle entry_style = kEntryStyleNotGiven;
   bool degrees = true;
   bool debug = false;
   bool print_on = false;
@@ -131,4 +138,4 @@ void push_value(CalculatorState& s, double value);
 double drop_value(CalculatorState& s);
 void end_command(CalculatorState& s);
 
-inline bool reverse_polish(const CalculatorState& s) { return s.entry_style != 0; }
+inline bool reverse_polish(const CalculatorState& s) { return s.entry_style != kAlgebraic; }

@@ -24,7 +24,7 @@ void activate(CalculatorState& s) {
 
 bool main_loop_step(CalculatorState& s) {
   try {
-    s.math_error = 0;
+    s.math_error = kNoMathError;
     KeyCode k = read_command_key(s);
     dispatch_key(s, k);
     return true;

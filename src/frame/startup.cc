@@ -24,18 +24,18 @@ void check_coprocessor(std::string& out) {
 }
 
 std::string choose_macro_file(CalculatorState& s, char macro_digit) {
-  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
+  std::string name = macro_file_name(s.entry_style == kAlgebraic ? 'a' : 'r', macro_digit);
   std::string chosen;
   if (macro_file_readable(name)) {
     chosen = name;
-  } else if (s.entry_style == -1) {
+  } else if (s.entry_style == kEntryStyleNotGiven) {
     std::string algebraic = macro_file_name('a', macro_digit);
     if (macro_file_readable(algebraic)) {
       chosen = algebraic;
-      s.entry_style = 0;
+      s.entry_style = kAlgebraic;
     }
   }
-  if (s.entry_style != 0) s.entry_style = 1;
+  if (s.entry_style != kAlgebraic) s.entry_style = kReversePolish;
   return chosen;
 }
 

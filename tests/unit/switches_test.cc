@@ -185,7 +185,7 @@ TEST(Startup, ActivationClearsShiftAndCalendarAndEndsEntry) {
     HeadlessPlatform platform;
     CalculatorState s;
     s.platform = &platform;
-    s.entry_style = 1;
+    s.entry_style = kReversePolish;
     s.resident = resident;
     s.shift_pending = 1;
     s.screen_mode = kCalendarScreen;
