@@ -48,7 +48,7 @@ void show_exponent(CalculatorState& s, double mantissa) {
 }  // namespace
 
 void enter_digit(CalculatorState& s, int value) {
-  s.digits_typed = 1;
+  s.digits_typed = true;
   if (value >= s.input_base) {
     beep(s);
     return;

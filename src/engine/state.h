@@ -43,38 +43,42 @@ enum MathError { kNoMathError = 0, kDomainError, kRangeError };
 
 enum ScreenMode { kNormalScreen = 0, kMemoryScreen, kFinancialScreen, kSummationScreen, kCalendarScreen };
 
+// Grouped by the code that owns each part; a part is written by its owner
+// and read by whoever names it.
 struct CalculatorState {
-  // Stack and last x.
+  // Stack (stack primitives, the functions and operators).
   double stack_x = 0, stack_y = 0, stack_z = 0, stack_t = 0;
   double last_x = 0;
 
-  // Number entry and stack lift.
-  bool start_new_number = false;
-  bool lift_disabled = false;
+  // Number entry and stack lift (number entry; end_command ends an entry).
+  bool start_new_number = false;  // the next digit starts a new number
+  bool lift_disabled = false;     // that number replaces x instead of lifting
   bool point_entered = false;
-  int fraction_place = 0;
+  int fraction_place = 0;  // places after the point so far
   int exponent_value = 0;
-  int exponent_sign = 0;
-  int digits_typed = 0;
+  int exponent_sign = 0;  // +1 or -1 while an exponent is keyed
+  bool digits_typed = false;  // since the last financial key: store x, not solve
 
-  // Command state.
-  bool shift_pending = false;
-  // Operators are their key-map rows (nullptr for none): the one waiting
-  // for its second operand in algebraic entry, and the one = repeats.
-  const KeyCommand* pending_operator = nullptr;
-  const KeyCommand* repeat_operator = nullptr;
+  // Key path and command dispatch.
+  bool shift_pending = false;  // the shift prefix came; the next key is shifted
   MathError math_error = kNoMathError;
 
-  // Modes and options.
+  // Algebraic entry (two-number operations). Operators are their key-map
+  // rows (nullptr for none): the one waiting for its second operand, and the
+  // one = repeats.
+  const KeyCommand* pending_operator = nullptr;
+  const KeyCommand* repeat_operator = nullptr;
+
+  // Modes the user switches.
   EntryStyle entry_style = kEntryStyleNotGiven;
   bool degrees = true;
   bool debug = false;
-  bool print_on = false;
-  int screen_mode = kNormalScreen;
+
+  // Start-up choices from the switch word (frame).
   bool resident = false;
   bool colour_display = true;
 
-  // Number display.
+  // Number display (display format, number text).
   double input_base = 10;
   double conversion_base = 10;
   int decimal_places = 2;
@@ -83,27 +87,32 @@ struct CalculatorState {
 
   // Memory bank.
   std::array<double, 10> memory{};
+
   // Financial bank.
   double fin_n = 0, fin_apr = 0, fin_rate = 0, fin_pv = 0, fin_fv = 0, fin_pmt = 0;
   double periods_per_year = 12;
   std::string period_name = "months";
+
   // Summation bank.
   double sum_count = 0, sum_x = 0, sum_x2 = 0, sum_mean = 0, sum_deviation = 0;
 
-  // Macro state.
+  // Macros (recording and replay, the editor, the macro file).
+  MacroTable macros{};
+  MacroText macro_buffer{};  // the work buffer: recorded into, replayed, edited
+  int macro_position = 0;    // in macro_buffer: the next key to record, replay or edit at
   bool macro_defining = false;
   bool macro_playing = false;
-  int macro_position = 0;
-  MacroText macro_buffer{};
+  int macro_chain_count = 0;       // F-key hand-overs in the current replay
+  bool definition_filled = false;  // a full definition ended on this key or its shift prefix
+  // Put back at the end of a replay that passed the macro function mark.
   bool macro_restore = false;
   double saved_y = 0, saved_z = 0, saved_t = 0;
   const KeyCommand* saved_operator = nullptr;
-  MacroTable macros{};
-  int macro_chain_count = 0;  // F-key hand-overs in the current replay
-  bool definition_filled = false;  // a full definition ended on this key or its shift prefix
 
-  // Screen: the text buffer, the colours and the active set.
+  // Screen (video, layout): the text buffer, the screen shown, the colours
+  // and the active set.
   VideoState video;
+  ScreenMode screen_mode = kNormalScreen;
   ColourTable colours = kDefaultColours;
   std::array<int, 7> active_colours{15, 13, 14, 12, 3, 0, 0};
 
@@ -111,10 +120,12 @@ struct CalculatorState {
   std::array<std::uint8_t, kHistoryLength> history_ring{};
   int history_index = 0;
 
-  // Calendar.
+  // Calendar: the month shown, as year * 12 + month index (0-11); -1 until
+  // the calendar first opens on the month of today.
   std::int32_t calendar_month = -1;
 
-  // Printer.
+  // Printer (tape, menu, print-outs).
+  bool print_on = false;  // the tape
   int printer_number = 0;
   std::string printer_name = "LPT1";
   std::unique_ptr<PrinterStream> printer_file;
