@@ -59,7 +59,8 @@ struct CalculatorState {
   int exponent_sign = 0;  // +1 or -1 while an exponent is keyed
   bool digits_typed = false;  // since the last financial key: store x, not solve
 
-  // Key path and command dispatch.
+  // Key path and command dispatch; the main loop clears math_error before
+  // each key, the functions set it, their callers test it.
   bool shift_pending = false;  // the shift prefix came; the next key is shifted
   MathError math_error = kNoMathError;
 
@@ -69,12 +70,12 @@ struct CalculatorState {
   const KeyCommand* pending_operator = nullptr;
   const KeyCommand* repeat_operator = nullptr;
 
-  // Modes the user switches.
-  EntryStyle entry_style = kEntryStyleNotGiven;
+  // Modes the user switches with keys.
   bool degrees = true;
   bool debug = false;
 
-  // Start-up choices from the switch word (frame).
+  // Fixed at start (frame: the switch word, the macro-and-colour file).
+  EntryStyle entry_style = kEntryStyleNotGiven;
   bool resident = false;
   bool colour_display = true;
 

@@ -6,7 +6,7 @@
 //
 // Two calls can end the program: read_keystroke and go_background throw
 // ProgramExit, as their contracts say; the calculator lets it unwind to
-// main. No other call throws.
+// main. No other call ends the program.
 #pragma once
 
 #include <cstdint>
