@@ -418,6 +418,7 @@ TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
   for (int i = 0; i < 3000 && c.platform.bells == 0; ++i) c.type("=");
   ASSERT_GT(c.platform.bells, 0);
   EXPECT_EQ(c.ports.lpt.status(0), 0);
+  EXPECT_EQ(LptPorts().status(0), 0x10);  // other ports know nothing of this stream
   char drain[4096];
   while (read(reader, drain, sizeof drain) > 0) {
   }
