@@ -12,6 +12,7 @@
 #include "engine/number_text.h"
 #include "frame/main_loop.h"
 #include "platform/platform.h"
+#include "platform/printer_ports.h"
 #include "screen/layout.h"
 #include "screen/video.h"
 
@@ -38,7 +39,7 @@ class HeadlessPlatform : public Platform {
   int bells = 0;
   int reads = 0;  // keystrokes taken from the script
   CivilDate date{2026, 12, 22};
-  int status[3] = {0x10, 0x10, 0x10};
+  int status[3] = {0x10, 0x10, 0x10};  // a PC printer status byte per port
   std::string printed[3];
   bool printer_fails = false;
   bool entered = false, left = false;
@@ -59,7 +60,7 @@ class HeadlessPlatform : public Platform {
   void leave_screen() override { left = true; }
   void bell() override { ++bells; }
   CivilDate today() override { return date; }
-  int printer_status(int port) override { return status[port]; }
+  bool printer_ready(int port) override { return printer_status_ready(status[port]); }
   std::unique_ptr<PrinterStream> open_printer(int port) override {
     return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails);
   }
@@ -83,7 +84,7 @@ struct Calc {
 
   explicit Calc(int entry_style = 1) {
     s.platform = &platform;
-    s.entry_style = entry_style;
+    s.entry_style = static_cast<EntryStyle>(entry_style);
     build_number_format(s);
     activate(s);
   }

@@ -37,7 +37,7 @@ KeyCode read_keystroke(CalculatorState& s, bool message_row_free) {
 
 void leave_calculator(CalculatorState& s) {
   close_printer(s);
-  s.print_on = 0;
+  s.print_on = false;
   if (s.resident) throw ReturnToActivation{};
   exit_program(s, 0);
 }
@@ -47,7 +47,7 @@ namespace {
 KeyCode next_key(CalculatorState& s, bool message_row_free) {
   // A definition that just filled up may still be ended by the \m whose
   // shift prefix is pending.
-  if (!s.shift_pending) s.definition_filled = 0;
+  if (!s.shift_pending) s.definition_filled = false;
   if (s.macro_defining) check_definition_space(s);
   KeyCode k = 0;
   if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s, message_row_free);
@@ -88,7 +88,7 @@ void dispatch_key(CalculatorState& s, KeyCode k) {
 }
 
 void execute_command(CalculatorState& s, KeyCode k) {
-  const KeyCommand* cmd = (k >= 0x21 && k <= 0x7E) ? find_command(k, false) : nullptr;
+  const KeyCommand* cmd = (k > ' ' && k <= '~') ? find_command(k, false) : nullptr;
   if (!cmd) {
     beep(s);
     if (s.macro_defining) unrecord_keys(s, 1);
@@ -98,7 +98,7 @@ void execute_command(CalculatorState& s, KeyCode k) {
 }
 
 void execute_shifted(CalculatorState& s, KeyCode k) {
-  s.shift_pending = 0;
+  s.shift_pending = false;
   const KeyCommand* cmd = find_command(k, true);
   if (!cmd) {
     show_message(s, "");
@@ -110,7 +110,7 @@ void execute_shifted(CalculatorState& s, KeyCode k) {
 }
 
 void shift_prefix(CalculatorState& s, const KeyCommand& cmd) {
-  s.shift_pending = 1;
+  s.shift_pending = true;
   show_message(s, cmd.message);
 }
 

@@ -1,13 +1,10 @@
 // The checked mathematical functions: each returns its result and sets
-// math_error (0x21 domain, 0x22 range) where the argument is out of range.
+// math_error (a domain or a range error) where the argument is out of range.
 #pragma once
 
 #include <cmath>
 
 #include "engine/state.h"
-
-constexpr int kDomainError = 0x21;
-constexpr int kRangeError = 0x22;
 
 // Angles: degrees become radians as x / 180 x pi, radians degrees as
 // r / pi x 180, with the calculator's own pi.

@@ -26,8 +26,8 @@ void start_number(CalculatorState& s, double value) {
     draw_stack(s);
   else
     draw_x(s);
-  s.lift_disabled = 0;
-  s.start_new_number = 0;
+  s.lift_disabled = false;
+  s.start_new_number = false;
 }
 
 // x as mantissa times ten to the signed exponent, with the exponent echoed
@@ -48,13 +48,13 @@ void show_exponent(CalculatorState& s, double mantissa) {
 }  // namespace
 
 void enter_digit(CalculatorState& s, int value) {
-  s.digits_typed = 1;
+  s.digits_typed = true;
   if (value >= s.input_base) {
     beep(s);
     return;
   }
   show_message(s, "");
-  bool fresh = s.start_new_number != 0;
+  bool fresh = s.start_new_number;
   bool lifts = fresh && !s.lift_disabled;
   if (fresh) push_value(s, 0.0);
   double d = s.stack_x < 0 ? -value : value;
@@ -70,8 +70,8 @@ void enter_digit(CalculatorState& s, int value) {
   else
     draw_x(s);
   if (fresh) {
-    s.lift_disabled = 0;
-    s.start_new_number = 0;
+    s.lift_disabled = false;
+    s.start_new_number = false;
   }
 }
 
@@ -81,7 +81,7 @@ void enter_point(CalculatorState& s) {
     return;
   }
   show_message(s, "");
-  s.point_entered = 1;
+  s.point_entered = true;
   s.fraction_place = 1;
   if (s.start_new_number)
     start_number(s, 0.0);
@@ -100,13 +100,13 @@ void enter_exponent(CalculatorState& s, const KeyCommand& cmd) {
     }
     s.exponent_value = 0;
     s.exponent_sign = 1;
-    if (s.stack_x == 0) s.lift_disabled = s.start_new_number = 1;  // a zero is replaced, never lifted
+    if (s.stack_x == 0) s.lift_disabled = s.start_new_number = true;  // a zero is replaced, never lifted
     if (s.start_new_number) {
       bool lifts = !s.lift_disabled;
       push_value(s, 1.0);
       if (lifts) draw_stack(s);
-      s.lift_disabled = 0;
-      s.start_new_number = 0;
+      s.lift_disabled = false;
+      s.start_new_number = false;
     }
     show_message(s, cmd.message);
     const double mantissa = s.stack_x;

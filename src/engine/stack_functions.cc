@@ -13,8 +13,8 @@ namespace {
 // A result that is not a number is refused as a domain error, so x never
 // becomes one through a one-number function.
 bool refused(CalculatorState& s, double result) {
-  if (s.math_error == 0 && std::isnan(result)) s.math_error = kDomainError;
-  if (s.math_error == 0) return false;
+  if (s.math_error == kNoMathError && std::isnan(result)) s.math_error = kDomainError;
+  if (s.math_error == kNoMathError) return false;
   show_math_error(s);
   return true;
 }
@@ -85,7 +85,7 @@ void store_pair(CalculatorState& s, double nx, double ny) {
 // Pi and last x: a value brought onto the stack under the lift flags.
 void bring_value(CalculatorState& s, const KeyCommand& cmd, double value) {
   show_message(s, cmd.message);
-  const bool overwrites = s.lift_disabled != 0;
+  const bool overwrites = s.lift_disabled;
   push_value(s, value);
   if (overwrites)
     draw_x(s);
@@ -95,7 +95,7 @@ void bring_value(CalculatorState& s, const KeyCommand& cmd, double value) {
   tape_x(s, cmd.tape);
 }
 
-void angle_mode(CalculatorState& s, const KeyCommand& cmd, int degrees) {
+void angle_mode(CalculatorState& s, const KeyCommand& cmd, bool degrees) {
   show_message(s, "");
   s.degrees = degrees;
   draw_status_line(s);
@@ -202,9 +202,9 @@ void roll_up(CalculatorState& s, const KeyCommand& cmd) {
     push_value(s, s.stack_t);
   } else {
     // A lifting push of the old y: the visible x and y change places.
-    s.lift_disabled = 0;
+    s.lift_disabled = false;
     push_value(s, s.stack_y);
-    s.lift_disabled = 1;
+    s.lift_disabled = true;
   }
   draw_stack(s);
   tape_x(s, cmd.tape);
@@ -221,9 +221,9 @@ void exchange_xy(CalculatorState& s, const KeyCommand& cmd) {
 void clear_x(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
   s.stack_x = 0;
-  s.point_entered = 0;
-  s.lift_disabled = 1;
-  s.start_new_number = 1;
+  s.point_entered = false;
+  s.lift_disabled = true;
+  s.start_new_number = true;
   draw_x(s);
   tape_text(s, cmd.tape);
 }
@@ -237,8 +237,8 @@ void clear_stack(CalculatorState& s, const KeyCommand& cmd) {
   tape_text(s, cmd.tape);
 }
 
-void degrees_mode(CalculatorState& s, const KeyCommand& cmd) { angle_mode(s, cmd, 1); }
-void radians_mode(CalculatorState& s, const KeyCommand& cmd) { angle_mode(s, cmd, 0); }
+void degrees_mode(CalculatorState& s, const KeyCommand& cmd) { angle_mode(s, cmd, true); }
+void radians_mode(CalculatorState& s, const KeyCommand& cmd) { angle_mode(s, cmd, false); }
 
 void debug_mode(CalculatorState& s, const KeyCommand&) {
   show_message(s, "");

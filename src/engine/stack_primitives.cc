@@ -28,8 +28,8 @@ double drop_value(CalculatorState& s) {
 }
 
 void end_command(CalculatorState& s) {
-  s.start_new_number = 1;
-  s.lift_disabled = 0;
-  s.point_entered = 0;
-  if (!reverse_polish(s)) s.lift_disabled = 1;
+  s.start_new_number = true;
+  s.lift_disabled = false;
+  s.point_entered = false;
+  if (!reverse_polish(s)) s.lift_disabled = true;
 }

@@ -9,48 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine_types.h"
+
 class Platform;
 class PrinterStream;
 struct KeyCommand;
 
-using KeyCode = std::uint8_t;
-
-// Key codes the keyboard layer produces for extended keys.
-namespace key {
-constexpr KeyCode right = 0x1C, left = 0x1D, up = 0x1E, down = 0x1F;
-constexpr KeyCode home = 0xC8, end = 0xC9, page_up = 0xCA, page_down = 0xCB;
-constexpr KeyCode ctrl_home = 0xCC, ctrl_end = 0xCD, ins = 0xCE, del = 0xCF;
-constexpr KeyCode ctrl_right = 0xD0, ctrl_left = 0xD1;
-constexpr KeyCode f1 = 0xD2, f10 = 0xDB;
-constexpr KeyCode other = 0xFF;
-constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
-constexpr KeyCode bell = 0x07;
-constexpr KeyCode ctrl_c = 0x03, ctrl_y = 0x19;  // taken from the keyboard only
-inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
-}  // namespace key
-
 constexpr double kPi = 3.1415926535897882;  // bit pattern 400921FB54442D0D
 constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 43;
-
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenCells = 2048;  // the saved region: 4096 bytes
-
-// The 80 x 25 text buffer: character byte then attribute byte per cell,
-// cell (r, c) at offset (r * 80 + c) * 2. The terminal shows exactly this.
-struct VideoState {
-  std::array<std::uint8_t, kScreenCells * 2> buffer{};
-  int cursor_row = 0;
-  int cursor_column = 0;
-  std::uint8_t current_attribute = 0x07;
-  bool cursor_visible = true;
-  // Copy taken by save_screen_image.
-  std::array<std::uint8_t, kScreenCells * 2> screen_image{};
-  int saved_cursor_row = 0;
-  int saved_cursor_column = 0;
-  bool saved_cursor_visible = true;
-};
 
 // Fourteen PC colour numbers: set A (0-6) for the normal, memory and
 // calendar screens, set B (7-13) for the financial and summation screens.
@@ -67,44 +34,52 @@ using MacroTable = std::array<MacroText, 10>;
 
 constexpr int kHistoryLength = 72;
 
+// Fixed at start: by the switch word, else by which macro-and-colour file
+// exists; not given until then.
+enum EntryStyle { kEntryStyleNotGiven = -1, kAlgebraic = 0, kReversePolish = 1 };
+
+// What the last mathematical function found wrong with its argument.
+enum MathError { kNoMathError = 0, kDomainError, kRangeError };
+
 enum ScreenMode { kNormalScreen = 0, kMemoryScreen, kFinancialScreen, kSummationScreen, kCalendarScreen };
 
+// Grouped by the code that owns each part; a part is written by its owner
+// and read by whoever names it.
 struct CalculatorState {
-  // Stack and last x.
+  // Stack (stack primitives, the functions and operators).
   double stack_x = 0, stack_y = 0, stack_z = 0, stack_t = 0;
   double last_x = 0;
 
-  // Number entry and stack lift.
-  int start_new_number = 0;
-  int lift_disabled = 0;
-  int point_entered = 0;
-  int fraction_place = 0;
+  // Number entry and stack lift (number entry; end_command ends an entry).
+  bool start_new_number = false;  // the next digit starts a new number
+  bool lift_disabled = false;     // that number replaces x instead of lifting
+  bool point_entered = false;
+  int fraction_place = 0;  // places after the point so far
   int exponent_value = 0;
-  int exponent_sign = 0;
-  int digits_typed = 0;
+  int exponent_sign = 0;  // +1 or -1 while an exponent is keyed
+  bool digits_typed = false;  // since the last financial key: store x, not solve
 
-  // Command state.
-  int shift_pending = 0;
-  // Operators are their key-map rows (nullptr for none): the one waiting
-  // for its second operand in algebraic entry, and the one = repeats.
+  // Key path and command dispatch; the main loop clears math_error before
+  // each key, the functions set it, their callers test it.
+  bool shift_pending = false;  // the shift prefix came; the next key is shifted
+  MathError math_error = kNoMathError;
+
+  // Algebraic entry (two-number operations). Operators are their key-map
+  // rows (nullptr for none): the one waiting for its second operand, and the
+  // one = repeats.
   const KeyCommand* pending_operator = nullptr;
   const KeyCommand* repeat_operator = nullptr;
-  int math_error = 0;  // 0, 0x21 domain, 0x22 range
 
-  // Modes and options.
-  int entry_style = -1;  // -1 not given, 0 algebraic, 1 reverse Polish
-  int degrees = 1;
-  int debug = 0;
-  int print_on = 0;
-  int screen_mode = kNormalScreen;
-  int resident = 0;
-  int direct_video = 0;
-  int retrace_wait = 0;
-  int colour_display = 1;
-  int hot_key_code = 0x2E00;
-  std::uint8_t machine_model = 0;
+  // Modes the user switches with keys.
+  bool degrees = true;
+  bool debug = false;
 
-  // Number display.
+  // Fixed at start (frame: the switch word, the macro-and-colour file).
+  EntryStyle entry_style = kEntryStyleNotGiven;
+  bool resident = false;
+  bool colour_display = true;
+
+  // Number display (display format, number text).
   double input_base = 10;
   double conversion_base = 10;
   int decimal_places = 2;
@@ -113,27 +88,32 @@ struct CalculatorState {
 
   // Memory bank.
   std::array<double, 10> memory{};
+
   // Financial bank.
   double fin_n = 0, fin_apr = 0, fin_rate = 0, fin_pv = 0, fin_fv = 0, fin_pmt = 0;
   double periods_per_year = 12;
   std::string period_name = "months";
+
   // Summation bank.
   double sum_count = 0, sum_x = 0, sum_x2 = 0, sum_mean = 0, sum_deviation = 0;
 
-  // Macro state.
-  int macro_defining = 0;
-  int macro_playing = 0;
-  int macro_position = 0;
-  MacroText macro_buffer{};
-  int macro_restore = 0;
+  // Macros (recording and replay, the editor, the macro file).
+  MacroTable macros{};
+  MacroText macro_buffer{};  // the work buffer: recorded into, replayed, edited
+  int macro_position = 0;    // in macro_buffer: the next key to record, replay or edit at
+  bool macro_defining = false;
+  bool macro_playing = false;
+  int macro_chain_count = 0;       // F-key hand-overs in the current replay
+  bool definition_filled = false;  // a full definition ended on this key or its shift prefix
+  // Put back at the end of a replay that passed the macro function mark.
+  bool macro_restore = false;
   double saved_y = 0, saved_z = 0, saved_t = 0;
   const KeyCommand* saved_operator = nullptr;
-  MacroTable macros{};
-  int macro_chain_count = 0;  // F-key hand-overs in the current replay
-  int definition_filled = 0;  // a full definition ended on this key or its shift prefix
 
-  // Screen: the text buffer, the colours and the active set.
+  // Screen (video, layout): the text buffer, the screen shown, the colours
+  // and the active set.
   VideoState video;
+  ScreenMode screen_mode = kNormalScreen;
   ColourTable colours = kDefaultColours;
   std::array<int, 7> active_colours{15, 13, 14, 12, 3, 0, 0};
 
@@ -141,10 +121,12 @@ struct CalculatorState {
   std::array<std::uint8_t, kHistoryLength> history_ring{};
   int history_index = 0;
 
-  // Calendar.
+  // Calendar: the month shown, as year * 12 + month index (0-11); -1 until
+  // the calendar first opens on the month of today.
   std::int32_t calendar_month = -1;
 
-  // Printer.
+  // Printer (tape, menu, print-outs).
+  bool print_on = false;  // the tape
   int printer_number = 0;
   std::string printer_name = "LPT1";
   std::unique_ptr<PrinterStream> printer_file;
@@ -163,14 +145,9 @@ struct CalculatorState {
 // activation point in the frame.
 struct ReturnToActivation {};
 
-// exit_program: unwinds to main, which restores the terminal and exits.
-struct ProgramExit {
-  int code;
-};
-
 // Stack primitives.
 void push_value(CalculatorState& s, double value);
 double drop_value(CalculatorState& s);
 void end_command(CalculatorState& s);
 
-inline bool reverse_polish(const CalculatorState& s) { return s.entry_style != 0; }
+inline bool reverse_polish(const CalculatorState& s) { return s.entry_style != kAlgebraic; }

@@ -94,25 +94,25 @@ void operator_key(CalculatorState& s, const KeyCommand& cmd) {
   s.repeat_operator = nullptr;
   // The first operand goes into y (and z and t); the second, when typed,
   // overwrites the copy left in x.
-  s.lift_disabled = 0;
+  s.lift_disabled = false;
   push_value(s, s.stack_x);
   draw_stack(s);
-  s.lift_disabled = 1;
-  s.start_new_number = 1;
-  s.point_entered = 0;
+  s.lift_disabled = true;
+  s.start_new_number = true;
+  s.point_entered = false;
   show_message(s, std::string(1, static_cast<char>(cmd.key)));
 }
 
 void equals_key(CalculatorState& s, const KeyCommand& cmd) {
   if (reverse_polish(s)) {
     show_message(s, cmd.message);
-    s.lift_disabled = 0;
+    s.lift_disabled = false;
     push_value(s, s.stack_x);
     draw_stack(s);
     tape_x(s, cmd.tape);
-    s.lift_disabled = 1;
-    s.start_new_number = 1;
-    s.point_entered = 0;
+    s.lift_disabled = true;
+    s.start_new_number = true;
+    s.point_entered = false;
     return;
   }
   if (s.pending_operator) {

@@ -23,23 +23,19 @@ void check_coprocessor(std::string& out) {
   out += "OK! 8087 is present.\n";
 }
 
-namespace {
-constexpr std::uint8_t kMachineModel = 0xFC;
-}  // namespace
-
 std::string choose_macro_file(CalculatorState& s, char macro_digit) {
-  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', macro_digit);
+  std::string name = macro_file_name(s.entry_style == kAlgebraic ? 'a' : 'r', macro_digit);
   std::string chosen;
   if (macro_file_readable(name)) {
     chosen = name;
-  } else if (s.entry_style == -1) {
+  } else if (s.entry_style == kEntryStyleNotGiven) {
     std::string algebraic = macro_file_name('a', macro_digit);
     if (macro_file_readable(algebraic)) {
       chosen = algebraic;
-      s.entry_style = 0;
+      s.entry_style = kAlgebraic;
     }
   }
-  if (s.entry_style != 0) s.entry_style = 1;
+  if (s.entry_style != kAlgebraic) s.entry_style = kReversePolish;
   return chosen;
 }
 
@@ -53,8 +49,6 @@ void monochrome_adjustment(ColourTable& colours) {
 
 std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::string& out,
                             SwitchChoices& choices) {
-  // There is no BIOS model byte to read; the value of a PC/AT stands in.
-  s.machine_model = kMachineModel;
   check_coprocessor(out);
   choices = apply_switch_word(s, switch_word);
   std::string name = choose_macro_file(s, choices.macro_digit);

@@ -45,7 +45,7 @@ void edit_text(CalculatorState& s, KeyCode k) {
       --s.macro_position;
       delete_at_cursor(s);
     }
-  } else if (k >= 0x21 && k <= 0x7E) {
+  } else if (k > ' ' && k <= '~') {
     insert_at_cursor(s, k);
   } else {
     return;

@@ -119,7 +119,7 @@ void save_macro_file(CalculatorState& s, const KeyCommand& cmd) {
     show_message(s, "");
     return;
   }
-  std::string name = macro_file_name(s.entry_style == 0 ? 'a' : 'r', static_cast<char>(digit->key));
+  std::string name = macro_file_name(s.entry_style == kAlgebraic ? 'a' : 'r', static_cast<char>(digit->key));
   if (!replace_file(name, macro_file_contents(s))) {
     show_error(s, "Can't open macro file.");
     return;

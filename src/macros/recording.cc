@@ -20,7 +20,7 @@ void refuse_while_defining(CalculatorState& s, int count) {
 
 void start_replay(CalculatorState& s) {
   s.macro_position = 0;
-  s.macro_playing = 1;
+  s.macro_playing = true;
 }
 
 // The limit texts are led by the bell character, which the console sounds
@@ -51,10 +51,10 @@ void copy_macro(MacroText& to, const MacroText& from) {
 void check_definition_space(CalculatorState& s) {
   if (s.macro_position >= kMacroLength) {
     limit_error(s, "Macro space full - definition terminated.");
-    s.macro_defining = 0;
+    s.macro_defining = false;
     s.macro_buffer[kMacroLength] = 0;
     s.macro_position = 0;
-    s.definition_filled = 1;
+    s.definition_filled = true;
     draw_status_line(s);
   }
   if (s.macro_position == kSizeWarningAt)
@@ -76,9 +76,9 @@ bool next_macro_key(CalculatorState& s, KeyCode& k) {
 }
 
 void end_replay(CalculatorState& s) {
-  s.macro_playing = 0;
+  s.macro_playing = false;
   if (s.macro_restore) {
-    s.macro_restore = 0;
+    s.macro_restore = false;
     s.stack_y = s.saved_y;
     s.stack_z = s.saved_z;
     s.stack_t = s.saved_t;
@@ -108,12 +108,12 @@ void start_or_end_definition(CalculatorState& s, const KeyCommand&) {
     if (s.macro_buffer[kMacroLength - 1] == '\\') s.macro_buffer[kMacroLength - 1] = 0;
   } else if (!s.macro_defining) {
     show_message(s, "define macro");
-    s.macro_defining = 1;
+    s.macro_defining = true;
     s.macro_position = 0;
     s.macro_buffer.fill(0);
   } else {
     show_message(s, "end macro definition");
-    s.macro_defining = 0;
+    s.macro_defining = false;
     unrecord_keys(s, 2);  // the shift prefix and this m
   }
   draw_status_line(s);
@@ -161,7 +161,7 @@ void show_function_key(CalculatorState& s, const KeyCommand& cmd) {
 
 void macro_function_mark(CalculatorState& s) {
   if (s.macro_playing) {
-    s.macro_restore = 1;
+    s.macro_restore = true;
     s.saved_operator = s.pending_operator;
     s.pending_operator = 0;
     s.saved_y = s.stack_y;

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/state.h"
+#include "platform/machine_types.h"
 
 class KeyDecoder {
  public:

@@ -1,7 +1,12 @@
 // Everything the calculator asks of the machine underneath. The calculator
 // core calls these; the terminal back end (terminal_platform) and the
 // headless test back end (tests/headless_platform) implement them. Nothing
-// outside src/platform sees a terminal, a device or an escape sequence.
+// outside src/platform sees a terminal, a device or an escape sequence, and
+// the platform sees nothing of the calculator but what machine_types.h holds.
+//
+// Two calls can end the program: read_keystroke and go_background throw
+// ProgramExit, as their contracts say; the calculator lets it unwind to
+// main. No other call ends the program.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/state.h"
-
-struct CivilDate {
-  int year;   // 1..
-  int month;  // 1..12
-  int day;    // 1..31
-};
+#include "platform/machine_types.h"
 
 // An open printer stream. write() returns false when the bytes could not be
 // delivered (full disk, a command that exited, a device error).
@@ -33,6 +32,8 @@ class Platform {
   // one keystroke and return its KeyCode. Keeps other work (a hosted shell's
   // output) going while it waits. Called only when the calculator is about
   // to wait, so the terminal is updated once per key read.
+  // Ends the program: throws ProgramExit{1} when no key can come any more
+  // (the terminal hung up, or its input ended).
   virtual KeyCode read_keystroke(const VideoState& video) = 0;
 
   // Show `video` without waiting (the last screen before leaving).
@@ -49,15 +50,17 @@ class Platform {
   // Today's local date, read afresh at each call.
   virtual CivilDate today() = 0;
 
-  // Printer port 0..2 (LPT1..LPT3): the status byte of the readiness test
-  // (ready when status & 0x30 == 0x10).
-  virtual int printer_status(int port) = 0;
+  // Printer port 0..2 (LPT1..LPT3) can take the tape or a print-out now.
+  virtual bool printer_ready(int port) = 0;
   // Open printer port 0..2 for writing; nullptr when it cannot be opened.
   virtual std::unique_ptr<PrinterStream> open_printer(int port) = 0;
 
   // Resident mode: hand the terminal back to the hosted program and return
   // when the user presses the hot key. `hot_key_letter` is 'A'..'Z'.
   // The calculator redraws its whole screen after this returns.
+  // Ends the program: throws ProgramExit{2} when the hosted program cannot
+  // be started, and ProgramExit with the hosted program's exit status when
+  // it ends.
   virtual void go_background(char hot_key_letter) = 0;
 
   // Put `text` on the terminal's clipboard (a terminal without one ignores it).

@@ -29,23 +29,6 @@ constexpr std::chrono::milliseconds kWriteWait{1000};
 
 int lp_ioctl_status(int fd, int* status) { return ioctl(fd, LPGETSTATUS, status); }
 
-DeviceStatusQuery g_status_query = lp_ioctl_status;
-
-class FdPrinter;
-// The open stream of each port, so that the readiness test asks it: the lp
-// driver lets only one opener in, a FIFO's reader must not see a writer
-// come and go, and a stream that stopped taking bytes is not ready.
-std::array<FdPrinter*, 3> g_open_stream{};
-
-// A FIFO's reader sees the end of its input when the last writer closes, so
-// the readiness test of a closed FIFO port keeps the descriptor it opened
-// for the stream that follows instead of closing it.
-struct WaitingFifo {
-  int fd = -1;
-  std::string path;
-};
-std::array<WaitingFifo, 3> g_waiting_fifo;
-
 enum class TargetKind { kDevice, kMissingDevice, kFile, kFifo, kCommand };
 
 struct Target {
@@ -74,46 +57,10 @@ int open_for_append(const std::string& path) {
 
 int open_device(const std::string& path) { return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
-int device_status(int fd) {
-  int status = 0;
-  if (g_status_query(fd, &status) != 0) return kNotReady;
-  return status & 0xFF;
-}
-
 // A FIFO's write end reports an error once no reader is left.
 bool fifo_has_reader(int fd) {
   pollfd p{fd, POLLOUT, 0};
   return poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
-}
-
-void drop_waiting_fifo(int port) {
-  if (g_waiting_fifo[port].fd >= 0) close(g_waiting_fifo[port].fd);
-  g_waiting_fifo[port] = {};
-}
-
-int open_descriptor(int port);
-
-int fifo_status(int port, const std::string& path) {
-  if (int open = open_descriptor(port); open >= 0) return fifo_has_reader(open) ? kReady : kNotReady;
-  WaitingFifo& waiting = g_waiting_fifo[port];
-  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) return kReady;
-  drop_waiting_fifo(port);
-  int fd = open_for_append(path);
-  if (fd < 0) return kNotReady;
-  waiting = {fd, path};
-  return kReady;
-}
-
-// The descriptor kept by the last readiness test, or a new one.
-int open_fifo(int port, const std::string& path) {
-  WaitingFifo& waiting = g_waiting_fifo[port];
-  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) {
-    int fd = waiting.fd;
-    waiting = {};
-    return fd;
-  }
-  drop_waiting_fifo(port);
-  return open_for_append(path);
 }
 
 bool shell_can_start() { return access("/bin/sh", X_OK) == 0; }
@@ -166,46 +113,6 @@ bool can_take_bytes(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT);
 }
 
-class FdPrinter : public PrinterStream {
- public:
-  // `asked_for_status`: the readiness test of the port asks this
-  // descriptor (a device or a FIFO) instead of opening the target again.
-  FdPrinter(int fd, int port, bool asked_for_status) : fd_(fd), port_(port), asked_for_status_(asked_for_status) {
-    g_open_stream[port_] = this;
-  }
-  // Closing never waits: a command still reading finishes on its own.
-  ~FdPrinter() override {
-    if (g_open_stream[port_] == this) g_open_stream[port_] = nullptr;
-    close(fd_);
-  }
-  FdPrinter(const FdPrinter&) = delete;
-  FdPrinter& operator=(const FdPrinter&) = delete;
-
-  // A stream that has stopped taking bytes is not waited for again: it
-  // fails at once until it can take bytes.
-  bool write(std::string_view bytes) override {
-    auto deadline = std::chrono::steady_clock::now() + (stalled_ ? std::chrono::milliseconds{0} : kWriteWait);
-    Written result = write_before(fd_, bytes, deadline);
-    stalled_ = result == Written::kTimedOut || (stalled_ && result != Written::kAll);
-    return result == Written::kAll;
-  }
-
-  // False while the stream is stalled and still cannot take a byte.
-  bool ready_for_bytes() {
-    if (stalled_ && can_take_bytes(fd_)) stalled_ = false;
-    return !stalled_;
-  }
-  int status_descriptor() const { return asked_for_status_ ? fd_ : -1; }
-
- private:
-  int fd_;
-  int port_;
-  bool asked_for_status_;
-  bool stalled_ = false;
-};
-
-int open_descriptor(int port) { return g_open_stream[port] ? g_open_stream[port]->status_descriptor() : -1; }
-
 // The child side of a printer command, after fork: only calls that are
 // safe there. Standard input is the pipe; output goes to /dev/null so that
 // it cannot scribble over the calculator screen.
@@ -233,10 +140,10 @@ int open_descriptor(int port) { return g_open_stream[port] ? g_open_stream[port]
 // process's own child. It may run on after the port closes, or after the
 // calculator ends, without anyone waiting for it here, and the system
 // reaps it; no wait for a child can take another one's status (the
-// resident shell's).
-std::unique_ptr<PrinterStream> start_command(int port, const std::string& command) {
+// resident shell's). Returns the non-blocking write end, or -1.
+int start_command(const std::string& command) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
   // The command text is the user's own setting; it is passed to the shell
   // as one argument, never formatted. Everything is ready before the fork.
   char sh[] = "/bin/sh", dash_c[] = "-c";
@@ -256,10 +163,10 @@ std::unique_ptr<PrinterStream> start_command(int port, const std::string& comman
   }
   if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     close(ends[1]);
-    return nullptr;
+    return -1;
   }
   fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-  return std::make_unique<FdPrinter>(ends[1], port, false);
+  return ends[1];
 }
 
 bool valid_port(int port) { return port >= 0 && port < 3; }
@@ -274,15 +181,106 @@ std::string printer_target(int port) {
   return value ? value : defaults[port];
 }
 
-void set_device_status_query(DeviceStatusQuery query) { g_status_query = query ? query : lp_ioctl_status; }
+// A printer stream on one descriptor. While open it is known to its port,
+// so that the readiness test asks it: the lp driver lets only one opener
+// in, a FIFO's reader must not see a writer come and go, and a stream that
+// stopped taking bytes is not ready.
+class LptPorts::Stream : public PrinterStream {
+ public:
+  // `asked_for_status`: the readiness test of the port asks this
+  // descriptor (a device or a FIFO) instead of opening the target again.
+  Stream(int fd, Stream** slot, bool asked_for_status) : fd_(fd), slot_(slot), asked_for_status_(asked_for_status) {
+    *slot_ = this;
+  }
+  // Closing never waits: a command still reading finishes on its own.
+  ~Stream() override {
+    if (slot_ && *slot_ == this) *slot_ = nullptr;
+    close(fd_);
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
 
-int port_printer_status(int port) {
+  // A stream that has stopped taking bytes is not waited for again: it
+  // fails at once until it can take bytes.
+  bool write(std::string_view bytes) override {
+    auto deadline = std::chrono::steady_clock::now() + (stalled_ ? std::chrono::milliseconds{0} : kWriteWait);
+    Written result = write_before(fd_, bytes, deadline);
+    stalled_ = result == Written::kTimedOut || (stalled_ && result != Written::kAll);
+    return result == Written::kAll;
+  }
+
+  // False while the stream is stalled and still cannot take a byte.
+  bool ready_for_bytes() {
+    if (stalled_ && can_take_bytes(fd_)) stalled_ = false;
+    return !stalled_;
+  }
+  int status_descriptor() const { return asked_for_status_ ? fd_ : -1; }
+  // The ports go away before the stream.
+  void detach() { slot_ = nullptr; }
+
+ private:
+  int fd_;
+  Stream** slot_;
+  bool asked_for_status_;
+  bool stalled_ = false;
+};
+
+LptPorts::~LptPorts() {
+  for (Stream* stream : open_stream_)
+    if (stream) stream->detach();
+  for (int port = 0; port < 3; ++port) drop_waiting_fifo(port);
+}
+
+void LptPorts::set_device_status_query(DeviceStatusQuery query) { status_query_ = query; }
+
+int LptPorts::device_status(int fd) const {
+  int status = 0;
+  if ((status_query_ ? status_query_ : lp_ioctl_status)(fd, &status) != 0) return kNotReady;
+  return status & 0xFF;
+}
+
+int LptPorts::status_descriptor(int port) const {
+  return open_stream_[port] ? open_stream_[port]->status_descriptor() : -1;
+}
+
+// A FIFO's reader sees the end of its input when the last writer closes, so
+// the readiness test of a closed FIFO port keeps the descriptor it opened
+// for the stream that follows instead of closing it.
+void LptPorts::drop_waiting_fifo(int port) {
+  if (waiting_fifo_[port].fd >= 0) close(waiting_fifo_[port].fd);
+  waiting_fifo_[port] = {};
+}
+
+int LptPorts::fifo_status(int port, const std::string& path) {
+  if (int open = status_descriptor(port); open >= 0) return fifo_has_reader(open) ? kReady : kNotReady;
+  WaitingFifo& waiting = waiting_fifo_[port];
+  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) return kReady;
+  drop_waiting_fifo(port);
+  int fd = open_for_append(path);
+  if (fd < 0) return kNotReady;
+  waiting = {fd, path};
+  return kReady;
+}
+
+// The descriptor kept by the last readiness test, or a new one.
+int LptPorts::open_fifo(int port, const std::string& path) {
+  WaitingFifo& waiting = waiting_fifo_[port];
+  if (waiting.fd >= 0 && waiting.path == path && fifo_has_reader(waiting.fd)) {
+    int fd = waiting.fd;
+    waiting = {};
+    return fd;
+  }
+  drop_waiting_fifo(port);
+  return open_for_append(path);
+}
+
+int LptPorts::status(int port) {
   if (!valid_port(port)) return kNotReady;
-  if (g_open_stream[port] && !g_open_stream[port]->ready_for_bytes()) return kNotReady;
+  if (open_stream_[port] && !open_stream_[port]->ready_for_bytes()) return kNotReady;
   Target target = resolve_target(port);
   switch (target.kind) {
     case TargetKind::kDevice: {
-      if (int open = open_descriptor(port); open >= 0) return device_status(open);
+      if (int open = status_descriptor(port); open >= 0) return device_status(open);
       int fd = open_device(target.path);
       if (fd < 0) return kNotReady;
       int status = device_status(fd);
@@ -305,28 +303,30 @@ int port_printer_status(int port) {
   return kNotReady;
 }
 
-std::unique_ptr<PrinterStream> open_port_printer(int port) {
+std::unique_ptr<PrinterStream> LptPorts::open(int port) {
   if (!valid_port(port)) return nullptr;
   Target target = resolve_target(port);
   switch (target.kind) {
     case TargetKind::kDevice: {
       int fd = open_device(target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, port, true);
+      return std::make_unique<Stream>(fd, &open_stream_[port], true);
     }
     case TargetKind::kFile: {
       int fd = open_for_append(target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, port, false);
+      return std::make_unique<Stream>(fd, &open_stream_[port], false);
     }
     case TargetKind::kFifo: {
       int fd = open_fifo(port, target.path);
       if (fd < 0) return nullptr;
-      return std::make_unique<FdPrinter>(fd, port, true);
+      return std::make_unique<Stream>(fd, &open_stream_[port], true);
     }
-    case TargetKind::kCommand:
-      if (target.path.empty()) return nullptr;
-      return start_command(port, target.path);
+    case TargetKind::kCommand: {
+      int fd = target.path.empty() ? -1 : start_command(target.path);
+      if (fd < 0) return nullptr;
+      return std::make_unique<Stream>(fd, &open_stream_[port], false);
+    }
     case TargetKind::kMissingDevice:
       break;
   }

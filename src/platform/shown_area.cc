@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/state.h"
+#include "platform/machine_types.h"
 
 ShownArea shown_area(int terminal_rows, int terminal_columns) {
   if (terminal_rows < kLeastRows || terminal_columns < kLeastColumns) return {};

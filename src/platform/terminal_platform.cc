@@ -50,8 +50,8 @@ class TerminalPlatform : public Platform {
   void leave_screen() override;
   void bell() override;
   CivilDate today() override;
-  int printer_status(int port) override { return port_printer_status(port); }
-  std::unique_ptr<PrinterStream> open_printer(int port) override { return open_port_printer(port); }
+  bool printer_ready(int port) override { return printers_.ready(port); }
+  std::unique_ptr<PrinterStream> open_printer(int port) override { return printers_.open(port); }
   void go_background(char hot_key_letter) override;
   void copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
@@ -87,6 +87,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<ResidentHost> host_;  // resident mode: the hosted shell
   std::string to_type_;                 // typed into the shell at the next pop-down
   std::string report_;                  // printed before the shell started
+  LptPorts printers_;                   // the printer ports' open streams
 };
 
 void TerminalPlatform::enter_screen() {

@@ -27,7 +27,7 @@ void select_printer(CalculatorState& s, int number) {
 }
 
 bool printer_ready(CalculatorState& s) {
-  if ((s.platform->printer_status(s.printer_number) & 0x30) == 0x10) return true;
+  if (s.platform->printer_ready(s.printer_number)) return true;
   report_not_ready(s);
   return false;
 }

@@ -90,9 +90,9 @@ void toggle_tape(CalculatorState& s) {
   if (s.print_on) {
     tape_text(s, "PRINT OFF");
     close_printer(s);
-    s.print_on = 0;
+    s.print_on = false;
   } else if (open_printer(s)) {
-    s.print_on = 1;
+    s.print_on = true;
     tape_text(s, "PRINT ON");
   }
   draw_status_line(s);

@@ -30,7 +30,7 @@ bool crossed(double previous, double residual) {
 
 double financial_power(CalculatorState& s, double base, double exponent) {
   if ((base == 0 && !(exponent > 0)) || (base < 0 && exponent != std::floor(exponent))) {
-    s.math_error = 0x21;
+    s.math_error = kDomainError;
     return 0;
   }
   return std::pow(base, exponent);

@@ -124,7 +124,7 @@ void move_month(CalculatorState& s, int months, const CalendarToday& today) {
 }
 
 void run_calendar(CalculatorState& s, const KeyCommand&) {
-  const int previous_mode = s.screen_mode;
+  const ScreenMode previous_mode = s.screen_mode;
   s.screen_mode = kCalendarScreen;
   redraw_screen(s);
   const CalendarToday today = read_today(s);

@@ -28,12 +28,12 @@ void show_error(CalculatorState& s, std::string_view text) {
 }
 
 void show_math_error(CalculatorState& s) {
-  const char* text = s.math_error == 0x22 ? "Floating point range error."
-                     : s.math_error == 0x21 ? "Floating point domain error."
-                                            : "";
+  const char* text = s.math_error == kRangeError    ? "Floating point range error."
+                     : s.math_error == kDomainError ? "Floating point domain error."
+                                                    : "";
   message_line(s, text);
   beep(s);
-  s.math_error = 0;
+  s.math_error = kNoMathError;
   end_command(s);
 }
 

@@ -60,20 +60,6 @@ void clear_line(CalculatorState& s, int row) {
 void hide_cursor(CalculatorState& s) { s.video.cursor_visible = false; }
 void show_cursor(CalculatorState& s) { s.video.cursor_visible = true; }
 
-void save_screen_image(CalculatorState& s) {
-  s.video.screen_image = s.video.buffer;
-  s.video.saved_cursor_row = s.video.cursor_row;
-  s.video.saved_cursor_column = s.video.cursor_column;
-  s.video.saved_cursor_visible = s.video.cursor_visible;
-}
-
-void restore_screen_image(CalculatorState& s) {
-  s.video.buffer = s.video.screen_image;
-  s.video.cursor_row = s.video.saved_cursor_row;
-  s.video.cursor_column = s.video.saved_cursor_column;
-  s.video.cursor_visible = s.video.saved_cursor_visible;
-}
-
 std::uint8_t cell_char(const VideoState& v, int row, int column) {
   return v.buffer[(row * kScreenColumns + column) * 2];
 }

@@ -24,8 +24,6 @@ void clear_screen(CalculatorState& s);
 void clear_line(CalculatorState& s, int row);
 void hide_cursor(CalculatorState& s);
 void show_cursor(CalculatorState& s);
-void save_screen_image(CalculatorState& s);
-void restore_screen_image(CalculatorState& s);
 
 // Reading cells back (tests, the macro editor's caret, the back ends).
 std::uint8_t cell_char(const VideoState& v, int row, int column);

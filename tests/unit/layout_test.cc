@@ -206,7 +206,7 @@ TEST(Messages, ErrorsShowDuringReplayMessagesDoNot) {
   EXPECT_EQ(c.message(), "Divide by zero.");
   EXPECT_EQ(c.platform.bells, 1);
   c.s.macro_playing = 0;
-  c.s.math_error = 0x21;
+  c.s.math_error = kDomainError;
   show_math_error(c.s);
   EXPECT_EQ(c.message(), "Floating point domain error.");
   EXPECT_EQ(c.s.math_error, 0);

@@ -28,6 +28,7 @@ class PortsPlatform : public Platform {
  public:
   explicit PortsPlatform(HeadlessPlatform& base) : base_(base) {}
   bool open_fails = false;
+  LptPorts lpt;
 
   KeyCode read_keystroke(const VideoState& v) override { return base_.read_keystroke(v); }
   void present(const VideoState& v) override { base_.present(v); }
@@ -35,10 +36,8 @@ class PortsPlatform : public Platform {
   void leave_screen() override { base_.leave_screen(); }
   void bell() override { base_.bell(); }
   CivilDate today() override { return base_.today(); }
-  int printer_status(int port) override { return port_printer_status(port); }
-  std::unique_ptr<PrinterStream> open_printer(int port) override {
-    return open_fails ? nullptr : open_port_printer(port);
-  }
+  bool printer_ready(int port) override { return lpt.ready(port); }
+  std::unique_ptr<PrinterStream> open_printer(int port) override { return open_fails ? nullptr : lpt.open(port); }
   void go_background(char letter) override { base_.go_background(letter); }
   void copy_to_clipboard(std::string_view text) override { base_.copy_to_clipboard(text); }
   void type_into_host(std::string_view text) override { base_.type_into_host(text); }
@@ -63,7 +62,6 @@ class PrinterPorts : public ::testing::Test {
     for (const char* name : {"QEL_LPT1", "QEL_LPT2", "QEL_LPT3"}) unsetenv(name);
   }
   void TearDown() override {
-    set_device_status_query(nullptr);
     for (const char* name : {"QEL_LPT1", "QEL_LPT2", "QEL_LPT3"}) unsetenv(name);
     std::string command = "rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -105,7 +103,6 @@ TEST_F(PrinterPorts, DefaultsAreTheLpDevices) {
 TEST_F(PrinterPorts, DeviceReadinessFollowsTheStatusBits) {
   // /dev/null is a character device; the stand-in answers for the lp driver.
   setenv("QEL_LPT1", "/dev/null", 1);
-  set_device_status_query(fake_status);
   struct Case {
     int status;
     bool ready;
@@ -115,6 +112,7 @@ TEST_F(PrinterPorts, DeviceReadinessFollowsTheStatusBits) {
                  Case{0x20, false}, Case{0x08, false}, Case{-1, false}}) {
     g_fake_status = k.status;
     PortsCalc c;
+    c.ports.lpt.set_device_status_query(fake_status);
     c.type("\\ht");
     EXPECT_EQ(c.s.print_on, k.ready ? 1 : 0) << k.status;
     EXPECT_EQ(c.message(), k.ready ? "" : "Printer LPT1 not ready.") << k.status;
@@ -126,9 +124,9 @@ TEST_F(PrinterPorts, OpenDeviceIsAskedThroughItsOwnDescriptor) {
   // The lp driver admits one opener, so while the tape is on the status
   // must come from the descriptor the tape writes to.
   setenv("QEL_LPT1", "/dev/null", 1);
-  set_device_status_query(fake_status);
   g_fake_status = 0x10;
   PortsCalc c;
+  c.ports.lpt.set_device_status_query(fake_status);
   c.type("\\ht");
   ASSERT_EQ(c.s.print_on, 1);
   g_queried_fds.clear();
@@ -143,7 +141,7 @@ TEST_F(PrinterPorts, OpenDeviceIsAskedThroughItsOwnDescriptor) {
 
 TEST_F(PrinterPorts, RealIoctlOnANonPrinterDeviceIsNotReady) {
   setenv("QEL_LPT1", "/dev/null", 1);
-  EXPECT_EQ(port_printer_status(0) & 0x30, 0);
+  EXPECT_EQ(LptPorts().status(0) & 0x30, 0);
 }
 
 TEST_F(PrinterPorts, MissingDevicesAreNotReadyAndNeverCreated) {
@@ -156,8 +154,8 @@ TEST_F(PrinterPorts, MissingDevicesAreNotReadyAndNeverCreated) {
   EXPECT_FALSE(exists("/dev/lp0"));
 
   setenv("QEL_LPT2", "/dev/qel-no-such-printer", 1);
-  EXPECT_EQ(port_printer_status(1), 0);
-  EXPECT_EQ(open_port_printer(1), nullptr);
+  EXPECT_EQ(c.ports.lpt.status(1), 0);
+  EXPECT_EQ(c.ports.lpt.open(1), nullptr);
   EXPECT_FALSE(exists("/dev/qel-no-such-printer"));
 }
 
@@ -189,7 +187,7 @@ TEST_F(PrinterPorts, MissingFileIsCreatedUnusableOneIsNotReady) {
   EXPECT_EQ(contents(tape), "PRINT ON   \r\n");
 
   setenv("QEL_LPT1", dir_.c_str(), 1);  // a directory
-  EXPECT_EQ(port_printer_status(0), 0);
+  EXPECT_EQ(c.ports.lpt.status(0), 0);
   setenv("QEL_LPT1", path("no-such-dir/tape.txt").c_str(), 1);
   PortsCalc d;
   d.type("\\ht");
@@ -200,15 +198,28 @@ TEST_F(PrinterPorts, FifoWithoutReaderIsNotReady) {
   const std::string fifo = path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   setenv("QEL_LPT1", fifo.c_str(), 1);
-  EXPECT_EQ(port_printer_status(0), 0);
-  EXPECT_EQ(open_port_printer(0), nullptr);
+  EXPECT_EQ(LptPorts().status(0), 0);
+  EXPECT_EQ(LptPorts().open(0), nullptr);
+}
+
+// A stream may outlive the ports that opened it, and a new set of ports
+// knows nothing of it.
+TEST_F(PrinterPorts, StreamOutlivesItsPorts) {
+  const std::string tape = path("tape.txt");
+  setenv("QEL_LPT1", tape.c_str(), 1);
+  std::unique_ptr<PrinterStream> stream = LptPorts().open(0);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->write("kept\r\n"));
+  EXPECT_EQ(LptPorts().status(0), 0x10);
+  stream.reset();
+  EXPECT_EQ(contents(tape), "kept\r\n");
 }
 
 TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
   const std::string tape = path("piped.txt");
   std::string command = "|cat >> '" + tape + "'";
   setenv("QEL_LPT1", command.c_str(), 1);
-  EXPECT_EQ(port_printer_status(0), 0x10);
+  EXPECT_EQ(LptPorts().status(0), 0x10);
   PortsCalc c;
   c.type("\\ht");
   tape_text(c.s, "pi");
@@ -221,12 +232,12 @@ TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
             "PRINT ON   \r\npi         \r\nPRINT OFF  \r\nFunction Key Macros:\r\n\r\n");
 
   setenv("QEL_LPT1", "|", 1);
-  EXPECT_EQ(port_printer_status(0), 0);
+  EXPECT_EQ(c.ports.lpt.status(0), 0);
 }
 
 TEST_F(PrinterPorts, CommandThatExitedMakesWritesFailNotTheCalculator) {
   setenv("QEL_LPT1", "|exit 0", 1);
-  std::unique_ptr<PrinterStream> stream = open_port_printer(0);
+  std::unique_ptr<PrinterStream> stream = LptPorts().open(0);
   ASSERT_NE(stream, nullptr);
   bool failed = false;
   for (int i = 0; i < 200 && !failed; ++i) {
@@ -406,11 +417,12 @@ TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
   c.type("\\ht");
   for (int i = 0; i < 3000 && c.platform.bells == 0; ++i) c.type("=");
   ASSERT_GT(c.platform.bells, 0);
-  EXPECT_EQ(port_printer_status(0), 0);
+  EXPECT_EQ(c.ports.lpt.status(0), 0);
+  EXPECT_EQ(LptPorts().status(0), 0x10);  // other ports know nothing of this stream
   char drain[4096];
   while (read(reader, drain, sizeof drain) > 0) {
   }
-  EXPECT_EQ(port_printer_status(0), 0x10);
+  EXPECT_EQ(c.ports.lpt.status(0), 0x10);
   int bells = c.platform.bells;
   c.type("=");
   EXPECT_EQ(c.platform.bells, bells);
@@ -428,8 +440,8 @@ int always_ready(int, int* status) {
 // bell and its failure stays on the message line.
 TEST_F(PrinterPorts, FullDeviceLeavesTheFailureReadable) {
   setenv("QEL_LPT1", "/dev/full", 1);
-  set_device_status_query(always_ready);
   PortsCalc c;
+  c.ports.lpt.set_device_status_query(always_ready);
   c.type("\\hr1");
   EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
   EXPECT_GT(c.platform.bells, 0);

@@ -11,13 +11,13 @@ namespace {
 TEST(FinancialPower, DomainRules) {
   struct Case {
     double base, exponent, result;
-    int error;
+    MathError error;
   } cases[] = {
-      {2, 10, 1024, 0},    {1.01, -60, std::pow(1.01, -60), 0},
-      {0, 2, 0, 0},        {0, 0, 0, 0x21},
-      {0, -1, 0, 0x21},    {-8, 3, -512, 0},
-      {-2, -2, 0.25, 0},   {-8, 0.5, 0, 0x21},
-      {-0.5, 0.4, 0, 0x21},
+      {2, 10, 1024, kNoMathError},  {1.01, -60, std::pow(1.01, -60), kNoMathError},
+      {0, 2, 0, kNoMathError},      {0, 0, 0, kDomainError},
+      {0, -1, 0, kDomainError},     {-8, 3, -512, kNoMathError},
+      {-2, -2, 0.25, kNoMathError}, {-8, 0.5, 0, kDomainError},
+      {-0.5, 0.4, 0, kDomainError},
   };
   for (const Case& k : cases) {
     CalculatorState s;

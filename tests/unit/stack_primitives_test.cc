@@ -1,6 +1,7 @@
 // The stack primitives and a new record's initial values.
 #include <gtest/gtest.h>
 
+#include "frame/switches.h"
 #include "headless.h"
 
 namespace {
@@ -14,7 +15,7 @@ void load(CalculatorState& s, double x, double y, double z, double t) {
 
 TEST(StackPrimitives, ReversePolishPushLiftsAndLosesT) {
   CalculatorState s;
-  s.entry_style = 1;
+  s.entry_style = kReversePolish;
   load(s, 1, 2, 3, 4);
   push_value(s, 5);
   EXPECT_EQ(s.stack_x, 5);
@@ -25,7 +26,7 @@ TEST(StackPrimitives, ReversePolishPushLiftsAndLosesT) {
 
 TEST(StackPrimitives, AlgebraicPushCopiesXUpward) {
   CalculatorState s;
-  s.entry_style = 0;
+  s.entry_style = kAlgebraic;
   load(s, 2, 7, 8, 9);
   push_value(s, 5);
   EXPECT_EQ(s.stack_x, 5);
@@ -35,7 +36,7 @@ TEST(StackPrimitives, AlgebraicPushCopiesXUpward) {
 }
 
 TEST(StackPrimitives, DisabledLiftOverwritesXOnly) {
-  for (int style : {0, 1}) {
+  for (EntryStyle style : {kAlgebraic, kReversePolish}) {
     CalculatorState s;
     s.entry_style = style;
     s.lift_disabled = 1;
@@ -61,7 +62,7 @@ TEST(StackPrimitives, DropDuplicatesTop) {
 
 TEST(StackPrimitives, EndCommandLiftDependsOnStyle) {
   CalculatorState rpn;
-  rpn.entry_style = 1;
+  rpn.entry_style = kReversePolish;
   rpn.point_entered = 1;
   rpn.lift_disabled = 1;
   end_command(rpn);
@@ -70,7 +71,7 @@ TEST(StackPrimitives, EndCommandLiftDependsOnStyle) {
   EXPECT_EQ(rpn.point_entered, 0);
 
   CalculatorState alg;
-  alg.entry_style = 0;
+  alg.entry_style = kAlgebraic;
   end_command(alg);
   EXPECT_EQ(alg.start_new_number, 1);
   EXPECT_EQ(alg.lift_disabled, 1);
@@ -86,7 +87,7 @@ TEST(StackPrimitives, NewRecordDefaults) {
   EXPECT_EQ(s.periods_per_year, 12);
   EXPECT_EQ(s.period_name, "months");
   EXPECT_EQ(s.entry_style, -1);
-  EXPECT_EQ(s.hot_key_code, 0x2E00);
+  EXPECT_EQ(SwitchChoices{}.hot_key_letter, 'C');
   for (double m : s.memory) EXPECT_EQ(m, 0);
   EXPECT_EQ(s.fin_n + s.fin_apr + s.fin_pv + s.fin_fv + s.fin_pmt + s.sum_count + s.sum_x, 0);
 }

@@ -17,32 +17,32 @@ namespace {
 
 struct SwitchCase {
   const char* word;
-  int entry_style, resident, direct_video, retrace_wait, colour_display, hot_key_code;
+  int entry_style, resident, colour_display;
   char digit, letter;
 };
 
 TEST(SwitchWord, Table) {
   const SwitchCase cases[] = {
-      {"", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"a", 0, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"r3", 1, 0, 0, 0, 1, 0x2E00, '3', 'C'},
-      {"/r", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"-r", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"ar", 1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"ra", 0, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"sr5", 1, 1, 1, 0, 1, 0x2E00, '5', 'C'},
-      {"s=q", -1, 1, 1, 0, 1, 0x1000, '0', 'Q'},
-      {"S=Q", -1, 1, 1, 0, 1, 0x1000, '0', 'Q'},
-      {"=5", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"=", -1, 0, 0, 0, 1, 0x2E00, '0', 'C'},
-      {"=m", -1, 0, 0, 0, 1, 0x3200, '0', 'M'},  // the letter is not a switch
-      {"m=", -1, 0, 0, 0, 0, 0x2E00, '0', 'C'},
-      {"Fs", -1, 1, 1, 0, 1, 0x2E00, '0', 'C'},
-      {"fs", -1, 1, 1, 0, 1, 0x2E00, '0', 'C'},
-      {"b", -1, 0, 0, 1, 1, 0x2E00, '0', 'C'},
-      {"M", -1, 0, 0, 0, 0, 0x2E00, '0', 'C'},
-      {"1x9", -1, 0, 0, 0, 1, 0x2E00, '9', 'C'},
-      {"=a=z", -1, 0, 0, 0, 1, 0x2C00, '0', 'Z'},
+      {"", -1, 0, 1, '0', 'C'},
+      {"a", 0, 0, 1, '0', 'C'},
+      {"r3", 1, 0, 1, '3', 'C'},
+      {"/r", 1, 0, 1, '0', 'C'},
+      {"-r", 1, 0, 1, '0', 'C'},
+      {"ar", 1, 0, 1, '0', 'C'},
+      {"ra", 0, 0, 1, '0', 'C'},
+      {"sr5", 1, 1, 1, '5', 'C'},
+      {"s=q", -1, 1, 1, '0', 'Q'},
+      {"S=Q", -1, 1, 1, '0', 'Q'},
+      {"=5", -1, 0, 1, '0', 'C'},
+      {"=", -1, 0, 1, '0', 'C'},
+      {"=m", -1, 0, 1, '0', 'M'},  // the letter is not a switch
+      {"m=", -1, 0, 0, '0', 'C'},
+      {"Fs", -1, 1, 1, '0', 'C'},
+      {"fs", -1, 1, 1, '0', 'C'},
+      {"b", -1, 0, 1, '0', 'C'},
+      {"M", -1, 0, 0, '0', 'C'},
+      {"1x9", -1, 0, 1, '9', 'C'},
+      {"=a=z", -1, 0, 1, '0', 'Z'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -50,10 +50,7 @@ TEST(SwitchWord, Table) {
     SwitchChoices got = apply_switch_word(s, c.word);
     EXPECT_EQ(s.entry_style, c.entry_style);
     EXPECT_EQ(s.resident, c.resident);
-    EXPECT_EQ(s.direct_video, c.direct_video);
-    EXPECT_EQ(s.retrace_wait, c.retrace_wait);
     EXPECT_EQ(s.colour_display, c.colour_display);
-    EXPECT_EQ(s.hot_key_code, c.hot_key_code);
     EXPECT_EQ(got.macro_digit, c.digit);
     EXPECT_EQ(got.hot_key_letter, c.letter);
   }
@@ -130,7 +127,38 @@ TEST_F(FileChoice, StartupReportAndBanner) {
             "Installed in background. Activate with CTRL-ALT-Q\n"
             "when the running program is waiting for key input.\n");
   EXPECT_EQ(s.number_format, "%16.2f ");
-  EXPECT_EQ(s.machine_model, 0xFC);
+}
+
+// b and f are accepted and change nothing that shows: the start-up report,
+// the screen and the answers to keys are those of the same word without
+// them, resident or not.
+TEST_F(FileChoice, RetraceAndDirectVideoSwitchesChangeNothingVisible) {
+  struct Seen {
+    std::string report;
+    VideoState video;
+    int bells;
+  };
+  auto run = [](const char* word) {
+    Calc c;
+    Seen seen;
+    SwitchChoices choices;
+    EXPECT_FALSE(start_up(c.s, word, seen.report, choices).has_value());
+    activate(c.s);
+    c.type("3 4+\\ds");
+    seen.video = c.s.video;
+    seen.bells = c.platform.bells;
+    return seen;
+  };
+  for (auto [word, plain] : {std::pair{"b", ""}, {"f", ""}, {"BF", ""}, {"fbr", "r"}, {"sf", "s"}, {"bs=q", "s=q"}}) {
+    SCOPED_TRACE(word);
+    Seen with = run(word), without = run(plain);
+    EXPECT_EQ(with.report, without.report);
+    EXPECT_EQ(with.video.buffer, without.video.buffer);
+    EXPECT_EQ(with.video.cursor_row, without.video.cursor_row);
+    EXPECT_EQ(with.video.cursor_column, without.video.cursor_column);
+    EXPECT_EQ(with.video.cursor_visible, without.video.cursor_visible);
+    EXPECT_EQ(with.bells, without.bells);
+  }
 }
 
 TEST_F(FileChoice, MonochromeAdjustsTheColoursReadFromTheFile) {
@@ -157,7 +185,7 @@ TEST(Startup, ActivationClearsShiftAndCalendarAndEndsEntry) {
     HeadlessPlatform platform;
     CalculatorState s;
     s.platform = &platform;
-    s.entry_style = 1;
+    s.entry_style = kReversePolish;
     s.resident = resident;
     s.shift_pending = 1;
     s.screen_mode = kCalendarScreen;

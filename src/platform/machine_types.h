@@ -1,0 +1,50 @@
+// What the calculator and the machine underneath hand each other: key codes,
+// the 80 x 25 cell buffer with its cursor, a calendar date, and the exit
+// that ends the program. Nothing else of the calculator crosses over.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using KeyCode = std::uint8_t;
+
+// Key codes the keyboard layer produces for extended keys.
+namespace key {
+constexpr KeyCode right = 0x1C, left = 0x1D, up = 0x1E, down = 0x1F;
+constexpr KeyCode home = 0xC8, end = 0xC9, page_up = 0xCA, page_down = 0xCB;
+constexpr KeyCode ctrl_home = 0xCC, ctrl_end = 0xCD, ins = 0xCE, del = 0xCF;
+constexpr KeyCode ctrl_right = 0xD0, ctrl_left = 0xD1;
+constexpr KeyCode f1 = 0xD2, f10 = 0xDB;
+constexpr KeyCode other = 0xFF;
+constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
+constexpr KeyCode bell = 0x07;
+constexpr KeyCode ctrl_c = 0x03, ctrl_y = 0x19;  // taken from the keyboard only
+inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
+}  // namespace key
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenCells = 2048;  // the buffer's size: 4096 bytes
+
+// The 80 x 25 text buffer: character byte then attribute byte per cell,
+// cell (r, c) at offset (r * 80 + c) * 2. The terminal shows exactly this.
+struct VideoState {
+  std::array<std::uint8_t, kScreenCells * 2> buffer{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+  std::uint8_t current_attribute = 0x07;  // what the calculator writes blanks and text with
+  bool cursor_visible = true;
+};
+
+struct CivilDate {
+  int year;   // 1..
+  int month;  // 1..12
+  int day;    // 1..31
+};
+
+// Thrown to end the program: by the calculator's exit, and by the platform
+// calls whose contracts say so. It unwinds to main, which restores the
+// terminal and exits with `code`.
+struct ProgramExit {
+  int code;
+};
