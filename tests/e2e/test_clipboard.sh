@@ -5,38 +5,11 @@
 # brackets when the program there asked for them.
 # Usage: test_clipboard.sh path/to/qel
 set -u
-QEL=$(readlink -f "$1")
-SOCKET="qel-clipboard-$$"
-WORK=$(mktemp -d)
-failures=0
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-cd "$WORK" || exit 1
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { T capture-pane -p -t "$1"; }
-wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_gone() {
-  local tries=100
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
+. "$(dirname "$0")/lib.sh"
 buffer() { T show-buffer 2>/dev/null; }
 bells() { wc -l < "$WORK/bells"; }
 start() {
-  T -f /dev/null new-session -d -s "$1" -x 80 -y 25 "cd '$WORK'; SHELL=/bin/sh '$QEL' $2; sleep 60"
+  T new-session -d -s "$1" -x 80 -y 25 "cd '$WORK'; SHELL=/bin/sh '$QEL' $2; sleep 60"
   T set -g set-clipboard on
   T set -g bell-action any
   T set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'"

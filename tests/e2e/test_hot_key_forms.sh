@@ -4,37 +4,10 @@
 # the hot key and ESC keep working while the shell prints without pause.
 # Usage: test_hot_key_forms.sh path/to/qel
 set -u
-QEL=$(readlink -f "$1")
-SOCKET="qel-hot-key-forms-$$"
-WORK=$(mktemp -d)
-failures=0
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-cd "$WORK" || exit 1
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { T capture-pane -p -t "$1"; }
-wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_gone() {
-  local tries=100
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
+. "$(dirname "$0")/lib.sh"
 # start SESSION LOCALE: qel s hosting /bin/sh in the given locale.
 start() {
-  T -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
+  T new-session -d -s "$1" -x 80 -y 25 \
     "cd '$WORK'; LC_ALL=$2 SHELL=/bin/sh PS1='$ ' '$QEL' s; echo \"qel ended: \$?\"; sleep 60"
   wait_for "$1" "Installed in background." || fail "$1: no banner"
   wait_for "$1" '$' || fail "$1: no prompt"  # capture-pane drops the trailing blank

@@ -3,53 +3,11 @@
 # and the hot-key letter, and gives the shell its screen back on ESC.
 # Usage: test_resident.sh path/to/qel
 set -u
-QEL=$(readlink -f "$1")
-SOCKET="qel-resident-$$"
-WORK=$(mktemp -d)
-failures=0
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-cd "$WORK" || exit 1
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { T capture-pane -p -t "$1"; }
-cursor() { T display -p -t "$1" '#{cursor_x},#{cursor_y}'; }
-# wait_for SESSION TEXT [SECONDS]: until TEXT is on the screen.
-wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-# wait_gone SESSION TEXT: until TEXT has left the screen.
-wait_gone() {
-  local tries=100
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
-hot_key_c() { T send-keys -t "$1" -H 1b 03; }
-# The screen with the cursor, once it has stopped changing.
-settled() {
-  local last="" now
-  for _ in $(seq 40); do
-    now="$(screen "$1"; cursor "$1")"
-    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return; }
-    last=$now
-    sleep 0.05
-  done
-  printf '%s\n' "$now"
-}
+. "$(dirname "$0")/lib.sh"
 # start SESSION SWITCHES: qel in a fresh 80 x 25 window; when it ends the
 # window shows its exit status and whether the line settings came back.
 start() {
-  T -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
+  T new-session -d -s "$1" -x 80 -y 25 \
     "cd '$WORK'; before=\$(stty -g); SHELL=/bin/sh QEL_LPT1='$WORK/tape.txt' '$QEL' $2; status=\$?;
      [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
      echo \"qel ended: \$status, line settings \$same\"; sleep 60"
@@ -252,7 +210,7 @@ ended_clean sig3 130 "SIGINT under the relay"
 # A shell that cannot start: its reason on the screen, its status, the
 # terminal as it was.
 printf '\177ELF' > "$WORK/badshell"; chmod +x "$WORK/badshell"
-T -f /dev/null new-session -d -s bad -x 80 -y 25 \
+T new-session -d -s bad -x 80 -y 25 \
   "before=\$(stty -g); SHELL='$WORK/badshell' '$QEL' s; status=\$?;
    [ \"\$(stty -g)\" = \"\$before\" ] && same=same || same=changed;
    echo \"qel ended: \$status, line settings \$same\"; sleep 60"

@@ -5,63 +5,27 @@
 # sets) that was there before it.
 # Usage: test_resident_screen.sh path/to/qel
 set -u
-QEL=$(readlink -f "$1")
-SOCKET="qel-resident-screen-$$"
-WORK=$(mktemp -d)
-failures=0
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-cd "$WORK" || exit 1
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { T capture-pane -p -t "$1"; }
-wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_gone() {
-  local tries=100
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
-# The screen with its attributes and the cursor, once it has stopped changing.
-settled() {
-  local last="" now
-  for _ in $(seq 40); do
-    now="$(T capture-pane -e -p -t "$1"; T display -p -t "$1" '#{cursor_x},#{cursor_y} #{alternate_on}')"
-    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return; }
-    last=$now
-    sleep 0.05
-  done
-  printf '%s\n' "$now"
-}
+. "$(dirname "$0")/lib.sh"
+# The screen with its attributes, the cursor and the screen in use.
+screen_state() { settled "$1" -e '#{cursor_x},#{cursor_y} #{alternate_on}'; }
 # pop_up_and_back SESSION WHAT: the screen before a pop-up and after ESC
 # must be the same.
 pop_up_and_back() {
   local before after
-  before=$(settled "$1")
+  before=$(screen_state "$1")
   T send-keys -t "$1" -H 1b 03
   expect "$1" " | Resident" "$2: pop-up"
   T send-keys -t "$1" 2 Enter
   sleep 0.2
   T send-keys -t "$1" Escape
   wait_gone "$1" " | Resident" || fail "$2: ESC did not pop the calculator down"
-  after=$(settled "$1")
+  after=$(screen_state "$1")
   [[ "$before" == "$after" ]] || { fail "$2: the screen after ESC differs"; diff <(echo "$before") <(echo "$after") | cat -v | head -20; }
 }
 # start SESSION [ENVIRONMENT...]: qel s hosting /bin/sh in a fresh window.
 start() {
   local name=$1; shift
-  T -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
+  T new-session -d -s "$name" -x 80 -y 25 \
     "cd '$WORK'; env $* SHELL=/bin/sh PS1='$ ' '$QEL' s; echo \"qel ended: \$?\"; sleep 60"
   expect "$name" "Activate with CTRL-ALT-C" "$name: banner"
   wait_for "$name" '$' || fail "$name: no prompt"

@@ -5,34 +5,12 @@
 # shows the size notice until it grows; no terminal or an unknown TERM gives
 # exit 2 and a message. Needs no terminal of its own and no standard input.
 set -u
-
-if [ $# -lt 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 path/to/qel" >&2
-  exit 2
-fi
-QEL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-
+. "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-socket="qel-e2e-$$"
-tmx() { tmux -L "$socket" -f /dev/null -u "$@"; }
-cleanup() {
-  tmx kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-term=screen-256color
-infocmp "$term" >/dev/null 2>&1 || term=screen
 
 # The program inside each pane: record the modes, run qel (its pid, exit
 # code and standard error kept), record the modes again, then stay.
-cat > "$work/pane.sh" <<'PANE'
+cat > "$WORK/pane.sh" <<'PANE'
 #!/bin/sh
 # $1 record directory, $2 qel, $3 TERM for qel
 cd "$1" || exit 1
@@ -43,40 +21,28 @@ stty -g > after
 exec sleep 600
 PANE
 
-# start NAME WIDTH HEIGHT [TERM]: a session running qel, records in $work/NAME.
+# start NAME WIDTH HEIGHT [TERM]: a session running qel, records in $WORK/NAME.
 start() {
-  mkdir -p "$work/$1"
-  tmx new-session -d -s "$1" -x "$2" -y "$3" sh "$work/pane.sh" "$work/$1" "$QEL" "${4:-$term}"
+  mkdir -p "$WORK/$1"
+  T new-session -d -s "$1" -x "$2" -y "$3" sh "$WORK/pane.sh" "$WORK/$1" "$QEL" "${4:-$term}"
 }
-screen_of() { tmx capture-pane -p -t "$1"; }
-# wait_until SECONDS COMMAND...: true once COMMAND succeeds.
-wait_until() {
-  local tries=$(( $1 * 10 ))
-  shift
-  while [ $tries -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-frame_shown() { screen_of "$1" | head -1 | grep -q '^╔'; }
-has_exited() { [ -s "$work/$1/rc" ] && [ -s "$work/$1/after" ]; }
+frame_shown() { screen "$1" | head -1 | grep -q '^╔'; }
+has_exited() { [ -s "$WORK/$1/rc" ] && [ -s "$WORK/$1/after" ]; }
 modes_restored() {
-  if cmp -s "$work/$1/before" "$work/$1/after"; then
+  if cmp -s "$WORK/$1/before" "$WORK/$1/after"; then
     pass "$1: terminal modes restored"
   else
-    fail "$1: terminal modes differ: before $(cat "$work/$1/before") after $(cat "$work/$1/after")"
+    fail "$1: terminal modes differ: before $(cat "$WORK/$1/before") after $(cat "$WORK/$1/after")"
   fi
 }
 exit_code_is() {
   local got
-  got=$(cat "$work/$1/rc" 2>/dev/null)
+  got=$(cat "$WORK/$1/rc" 2>/dev/null)
   if [ "$got" = "rc=$2" ]; then pass "$1: exit code $2"; else fail "$1: expected rc=$2, got '${got}'"; fi
 }
 normal_screen_back() {
   local text
-  text=$(screen_of "$1")
+  text=$(screen "$1")
   if grep -q "OK! 8087 is present." <<<"$text" && ! grep -q '╔' <<<"$text"; then
     pass "$1: start-up report visible again, calculator screen gone"
   else
@@ -88,12 +54,12 @@ normal_screen_back() {
 start esc 80 25
 if wait_until 10 frame_shown esc; then
   pass "esc: frame corner at the top left"
-  if screen_of esc | sed -n 2p | grep -q "Desk Calculator - Version 1.43"; then
+  if screen esc | sed -n 2p | grep -q "Desk Calculator - Version 1.43"; then
     pass "esc: title on row 1"
   else
-    fail "esc: no title on row 1:"$'\n'"$(screen_of esc)"
+    fail "esc: no title on row 1:"$'\n'"$(screen esc)"
   fi
-  tmx send-keys -t esc Escape
+  T send-keys -t esc Escape
   if wait_until 10 has_exited esc; then
     exit_code_is esc 0
     modes_restored esc
@@ -102,7 +68,7 @@ if wait_until 10 frame_shown esc; then
     fail "esc: qel did not exit on ESC"
   fi
 else
-  fail "esc: calculator screen did not appear:"$'\n'"$(screen_of esc)"$'\n'"$(cat "$work/esc/stderr")"
+  fail "esc: calculator screen did not appear:"$'\n'"$(screen esc)"$'\n'"$(cat "$WORK/esc/stderr")"
 fi
 
 # --- Signals from outside ---------------------------------------------------
@@ -113,51 +79,51 @@ for signal in TERM HUP INT; do
     fail "$name: calculator screen did not appear"
     continue
   fi
-  kill -s "$signal" "$(cat "$work/$name/pid")"
+  kill -s "$signal" "$(cat "$WORK/$name/pid")"
   if wait_until 10 has_exited "$name"; then
     exit_code_is "$name" $((128 + $(kill -l "$signal")))
     modes_restored "$name"
     normal_screen_back "$name"
   else
     fail "$name: qel did not end on SIG$signal"
-    kill -KILL "$(cat "$work/$name/pid")" 2>/dev/null
+    kill -KILL "$(cat "$WORK/$name/pid")" 2>/dev/null
   fi
 done
 
 # --- A window too small, then large enough ----------------------------------
 start small 60 20
-notice_shown() { screen_of small | head -1 | grep -q "at least 79 x 24"; }
+notice_shown() { screen small | head -1 | grep -q "at least 79 x 24"; }
 if wait_until 10 notice_shown; then
   pass "small: size notice shown"
   # The notice is wrapped, not cut, on a terminal narrower than its text.
-  if screen_of small | tr '\n' ' ' | tr -s ' ' | grep -q "this one is 60 x 20)"; then
+  if screen small | tr '\n' ' ' | tr -s ' ' | grep -q "this one is 60 x 20)"; then
     pass "small: the whole notice, with the terminal's size"
   else
-    fail "small: notice cut:"$'\n'"$(screen_of small)"
+    fail "small: notice cut:"$'\n'"$(screen small)"
   fi
-  tmx send-keys -t small 3  # dropped while the window is too small
+  T send-keys -t small 3  # dropped while the window is too small
   sleep 0.3
-  tmx resize-window -t small -x 100 -y 30
+  T resize-window -t small -x 100 -y 30
   if wait_until 10 frame_shown small && ! has_exited small; then
     pass "small: screen drawn after the resize"
   else
-    fail "small: no screen after the resize:"$'\n'"$(screen_of small)"
+    fail "small: no screen after the resize:"$'\n'"$(screen small)"
   fi
-  tmx send-keys -t small Escape
+  T send-keys -t small Escape
   wait_until 10 has_exited small && exit_code_is small 0
   modes_restored small
 else
-  fail "small: no size notice:"$'\n'"$(screen_of small)"
+  fail "small: no size notice:"$'\n'"$(screen small)"
 fi
 
 # --- Unknown terminal type --------------------------------------------------
 start unknown 80 25 qel-no-such-terminal
 if wait_until 10 has_exited unknown; then
   exit_code_is unknown 2
-  if grep -q "unknown terminal type 'qel-no-such-terminal'" "$work/unknown/stderr"; then
+  if grep -q "unknown terminal type 'qel-no-such-terminal'" "$WORK/unknown/stderr"; then
     pass "unknown: message on standard error"
   else
-    fail "unknown: stderr was '$(cat "$work/unknown/stderr")'"
+    fail "unknown: stderr was '$(cat "$WORK/unknown/stderr")'"
   fi
   modes_restored unknown
 else

@@ -4,55 +4,8 @@
 # terminal types that cannot draw the screen; NO_COLOR; a locale without
 # UTF-8. Usage: test_terminals.sh path/to/qel
 set -u
-if [ $# -lt 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 path/to/qel" >&2
-  exit 2
-fi
-QEL=$(readlink -f "$1")
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-SOCKET="qel-terminals-$$"
-WORK=$(mktemp -d)
-T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-cd "$WORK" || exit 1
-
+. "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
-term=screen-256color
-infocmp "$term" >/dev/null 2>&1 || term=screen
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-screen() { T capture-pane -p -t "$1"; }
-# wait_for SESSION TEXT [SECONDS]: until TEXT is on the screen.
-wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_gone() {
-  local tries=100
-  while (( tries-- > 0 )); do
-    screen "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  return 1
-}
-# The screen with its attributes, once it has stopped changing.
-settled() {
-  local last="" now
-  for _ in $(seq 40); do
-    now="$(T capture-pane -e -p -t "$1"; T display -p -t "$1" '#{cursor_x},#{cursor_y}')"
-    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return; }
-    last=$now
-    sleep 0.05
-  done
-  printf '%s\n' "$now"
-}
 # rows 0-23 and columns 0-78 of the calculator (plain text, trailing blanks
 # dropped) and of its attributes (the escape sequences of each row).
 calculator_part() {
@@ -119,7 +72,6 @@ for size in 79x23 60x20; do
 done
 
 # --- Sizes, the resident pop-up -----------------------------------------
-hot_key_c() { T send-keys -t "$1" -H 1b 03; }
 start res 80 25 "" s
 wait_for res "when the running program is waiting for key input." || fail "res: no banner"
 hot_key_c res
@@ -140,7 +92,7 @@ for size in 80x24 79x24 79x23 60x20; do
   T send-keys -t "$name" clear Enter 'echo shell here' Enter
   wait_for "$name" "shell here" || fail "$size resident: the shell runs no command"
   sleep 0.2
-  before=$(settled "$name")
+  before=$(settled "$name" -e)
   hot_key_c "$name"
   if [[ $size == 80x24 || $size == 79x24 ]]; then
     wait_for "$name" " | Resident" || fail "$size resident: no pop-up"
@@ -158,7 +110,7 @@ for size in 80x24 79x24 79x23 60x20; do
     T send-keys -t "$name" Escape
     wait_gone "$name" "needs a terminal" || fail "$size resident: ESC left the notice up"
   fi
-  after=$(settled "$name")
+  after=$(settled "$name" -e)
   if [[ "$before" == "$after" ]]; then pass "$size resident: ESC gives the shell's screen back"
   else fail "$size resident: the shell's screen after ESC differs:"; diff <(echo "$before") <(echo "$after"); fi
   T send-keys -t "$name" 'exit 4' Enter
