@@ -22,7 +22,7 @@ SOCKET="${SOCKET//_/-}-$$"
 WORK=$(mktemp -d)
 T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 # A script with more to clear away defines its own cleanup.
-cleanup() { T kill-server 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 cd "$WORK" || exit 1
 

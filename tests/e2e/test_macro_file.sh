@@ -2,14 +2,11 @@
 # Records a macro, stores it on F5 with the macro editor, saves it to the
 # macro file, restarts QEL in the same directory and replays it from F5.
 set -u
-QEL=$(readlink -f "${1:?usage: test_macro_file.sh path/to/qel}")
-WORK=$(mktemp -d)
+. "$(dirname "$0")/lib.sh"
 SESSION=macro
-# A tmux server of its own, without the user's configuration.
-SOCKET="qel-macro-file-$$"
-T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-trap 'T kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
+# This script stops at its first failure, and has the one session: its own
+# fail, screen and waits.
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"

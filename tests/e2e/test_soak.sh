@@ -6,45 +6,41 @@
 # with status 0 and leave the terminal modes (stty -g) as they were.
 #   test_soak.sh QEL [KEYS]
 set -euo pipefail
-qel=$(realpath "$1")
+. "$(dirname "$0")/lib.sh"
 total=${2:-10000}
 batch=100
 
-tmp=$(mktemp -d)
-sock=qel-soak-$$
-tm() { tmux -L "$sock" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
+# A failure ends the soak at once, with the keys of the last batch.
 fail() {
   echo "FAIL: $*" >&2
   echo "--- last keys: ${last_keys:-}" >&2
   echo "--- screen:" >&2
-  tm capture-pane -p -t soak 2>/dev/null >&2 || true
+  T capture-pane -p -t soak 2>/dev/null >&2 || true
   exit 1
 }
 
 # The calculator runs in a scratch directory (a saved macro file lands
 # there) with its printers writing to files.
-cat >"$tmp/run.sh" <<EOF
-cd "$tmp"
+cat >"$WORK/run.sh" <<EOF
+cd "$WORK"
 stty -g >stty.before
-QEL_LPT1="$tmp/lpt1" QEL_LPT2="$tmp/lpt2" QEL_LPT3="$tmp/lpt3" "$qel" r
+QEL_LPT1="$WORK/lpt1" QEL_LPT2="$WORK/lpt2" QEL_LPT3="$WORK/lpt3" "$QEL" r
 echo \$? >rc
 stty -g >stty.after
 exec sleep 600
 EOF
 export LANG=C.UTF-8
-tm -f /dev/null new-session -d -s soak -x 80 -y 25 "bash $tmp/run.sh"
-tm set-option -g status off >/dev/null
+T new-session -d -s soak -x 80 -y 25 "bash $WORK/run.sh"
+T set-option -g status off >/dev/null
 
 # Frame corners of the calculator screen: the box spans columns 0 to 78.
 check_screen() {
   local size screen line0 line24 tries=0
   while :; do
-    [ -e "$tmp/rc" ] && fail "qel exited (status $(cat "$tmp/rc")) during the soak"
-    size=$(tm display-message -p -t soak '#{pane_width}x#{pane_height}')
+    [ -e "$WORK/rc" ] && fail "qel exited (status $(cat "$WORK/rc")) during the soak"
+    size=$(T display-message -p -t soak '#{pane_width}x#{pane_height}')
     [ "$size" = 80x25 ] || fail "pane is $size"
-    screen=$(tm capture-pane -p -t soak)
+    screen=$(T capture-pane -p -t soak)
     line0=$(sed -n 1p <<<"$screen")
     line24=$(sed -n 25p <<<"$screen")
     if [[ ${line0:0:1} == "╔" && ${line0:78:1} == "╗" && ${line24:0:1} == "╚" && ${line24:78:1} == "╝" ]]; then
@@ -52,7 +48,7 @@ check_screen() {
     fi
     # The READ ME notice has no frame; one key takes it away.
     if [[ $screen == *"Dear QEL user,"* ]]; then
-      tm send-keys -t soak -H 61
+      T send-keys -t soak -H 61
     fi
     tries=$((tries + 1))
     [ $tries -lt 40 ] || fail "the frame is not whole"
@@ -72,7 +68,7 @@ RANDOM=8
 wait_ready() {
   local i
   for i in $(seq 100); do
-    [[ $(tm capture-pane -p -t soak) == *"╝"* ]] && return 0
+    [[ $(T capture-pane -p -t soak) == *"╝"* ]] && return 0
     sleep 0.05
   done
   fail "no calculator screen after start"
@@ -113,7 +109,7 @@ while [ $sent -lt "$total" ]; do
     fi
   done
   [ ${#hex[@]} -gt 0 ] && args+=(send-keys -t soak -H "${hex[@]}" ';')
-  tm "${args[@]}"
+  T "${args[@]}"
   sent=$((sent + batch))
   sleep 0.02
   check_screen
@@ -121,16 +117,16 @@ done
 
 # ESC leaves from anywhere; send more while it is still running.
 for i in 1 2 3 4 5 6 7 8 9 10; do
-  [ -e "$tmp/rc" ] && break
-  tm send-keys -t soak Escape
+  [ -e "$WORK/rc" ] && break
+  T send-keys -t soak Escape
   sleep 0.3
 done
 for i in $(seq 50); do
-  [ -e "$tmp/stty.after" ] && break
+  [ -e "$WORK/stty.after" ] && break
   sleep 0.1
 done
-[ -e "$tmp/rc" ] || fail "qel did not leave on ESC"
-[ "$(cat "$tmp/rc")" = 0 ] || fail "exit status $(cat "$tmp/rc")"
-cmp -s "$tmp/stty.before" "$tmp/stty.after" ||
-  fail "terminal modes not restored: $(cat "$tmp/stty.before") -> $(cat "$tmp/stty.after")"
+[ -e "$WORK/rc" ] || fail "qel did not leave on ESC"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "exit status $(cat "$WORK/rc")"
+cmp -s "$WORK/stty.before" "$WORK/stty.after" ||
+  fail "terminal modes not restored: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
 echo "ok: $sent keys, qel alive and framed throughout, terminal restored"
