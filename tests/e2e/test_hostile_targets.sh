@@ -7,6 +7,7 @@
 set -u
 . "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
+# The shared cleanup, and the printer commands too.
 cleanup() {
   T kill-server 2>/dev/null
   # The printer commands this test started, by the ids they wrote.
