@@ -1,12 +1,12 @@
 // What the screen model's own files share, kept out of its interface: the
-// repair of cut wide characters and UTF-8 for the text taken from the cells.
+// repair of cut wide characters (and UTF-8 for the text taken from the cells).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/screen_model.h"
+#include "platform/utf8.h"
 
 // A wide character loses both halves when either is overwritten or erased.
 void mend_row(std::vector<ScreenModel::Cell>& cells);
-void append_utf8(std::string& out, char32_t c);

@@ -17,6 +17,7 @@
 
 #include "headless.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -87,19 +88,6 @@ Script read_script(const fs::path& path) {
     }
   }
   return script;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 std::string trim_right(std::string line) {
