@@ -13,7 +13,6 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
   exit 2
 fi
 QEL=$(readlink -f "$1")
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
 
 # test_hot_key_forms.sh: qel-hot-key-forms-PID.
 SOCKET=$(basename "$0" .sh)
@@ -24,6 +23,7 @@ T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 # A script with more to clear away defines its own cleanup.
 cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
+T -V >/dev/null 2>&1 || { echo "FAIL: tmux is not installed"; exit 1; }
 cd "$WORK" || exit 1
 
 # The terminal type for qel in a pane: tmux's own, where it is known.

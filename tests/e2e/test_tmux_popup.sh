@@ -11,8 +11,10 @@ OUTER="qel-popup-outer-$$"
 INNER="qel-popup-inner-$$"
 WORK=$(mktemp -d)
 failures=0
-O() { tmux -L "$OUTER" "$@"; }
-cleanup() { tmux -L "$INNER" kill-server 2>/dev/null; O kill-server 2>/dev/null; rm -rf "$WORK"; }
+# The outer server has no configuration; the inner one has the README's.
+O() { tmux -L "$OUTER" -f /dev/null "$@"; }
+I() { tmux -L "$INNER" -f "$WORK/tmux.conf" "$@"; }
+cleanup() { I kill-server 2>/dev/null; O kill-server 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The outer pane without the inner client's status line, whose clock moves.
@@ -31,13 +33,13 @@ sed -n '/^    bind-key C display-popup/,/qel$/s/^    //p' "$README" > "$WORK/tmu
 grep -q "display-popup -E" "$WORK/tmux.conf" || { echo "FAIL: no binding in the README"; exit 1; }
 mkdir "$WORK/bin" && ln -s "$QEL" "$WORK/bin/qel"
 
-O -f /dev/null new-session -d -s outer -x 100 -y 30 \
+O new-session -d -s outer -x 100 -y 30 \
   "cd '$WORK'; env PATH='$WORK/bin:$PATH' tmux -L '$INNER' -f '$WORK/tmux.conf' new-session -s inner"
 # The inner server comes up once the outer pane has started it.
 tries=200
-until tmux -L "$INNER" has-session -t inner 2>/dev/null || (( --tries == 0 )); do sleep 0.05; done
-tmux -L "$INNER" set -s escape-time 10 2>/dev/null
-tmux -L "$INNER" send-keys -t inner 'echo pane-before' Enter
+until I has-session -t inner 2>/dev/null || (( --tries == 0 )); do sleep 0.05; done
+I set -s escape-time 10 2>/dev/null
+I send-keys -t inner 'echo pane-before' Enter
 wait_for "pane-before" || fail "the inner client's pane"
 # The shell's output and its next prompt settle before the picture is taken.
 settled() {
@@ -80,4 +82,4 @@ if (( failures > 0 )); then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "tmux pop-up: all passed"
+echo "pop-up binding: all passed"
