@@ -7,10 +7,6 @@
 #include <term.h>
 
 namespace {
-bool has_string(const char* name) {
-  char* text = tigetstr(name);
-  return text != nullptr && text != reinterpret_cast<char*>(-1) && *text != '\0';
-}
 bool has_flag(const char* name) { return tigetflag(name) > 0; }
 }  // namespace
 
@@ -27,7 +23,7 @@ std::string missing_abilities(const TerminalAbilities& abilities) {
   return missing;
 }
 
-bool terminal_type_known(const std::string& term, std::string& error) {
+bool terminal_type_known(const std::string& term, std::string& error, bool* alternate_screen) {
   int status = 0;
   TERMINAL* previous = cur_term;
   bool accepted = setupterm(term.c_str(), STDIN_FILENO, &status) == OK;
@@ -40,10 +36,11 @@ bool terminal_type_known(const std::string& term, std::string& error) {
   }
   // The entry was read, also when the library refused it (a hard-copy one).
   TerminalAbilities abilities;
-  abilities.has_cup = has_string("cup");
-  abilities.has_clear = has_string("clear");
+  abilities.has_cup = !terminal_string("cup").empty();
+  abilities.has_clear = !terminal_string("clear").empty();
   abilities.is_hard_copy = has_flag("hc");
   abilities.is_generic = has_flag("gn");
+  if (alternate_screen) *alternate_screen = !terminal_string("smcup").empty();
   del_curterm(set_curterm(previous));
   std::string missing = missing_abilities(abilities);
   if (missing.empty() && !accepted) missing = "refused by the curses library";
@@ -59,15 +56,6 @@ bool line_drawing_offers(const std::string& acsc, char key) {
     if (acsc[i] == key) return true;
   }
   return false;
-}
-
-bool terminal_has_alternate_screen(const std::string& term) {
-  int status = 0;
-  TERMINAL* previous = cur_term;
-  if (setupterm(term.c_str(), STDIN_FILENO, &status) != OK) return true;
-  bool has = !terminal_string("smcup").empty();
-  del_curterm(set_curterm(previous));
-  return has;
 }
 
 std::string terminal_string(const char* name) {

@@ -6,8 +6,9 @@
 
 // Whether `term` is a terminal type the database knows and one that can
 // draw the screen; writes nothing to the terminal. On failure `error` says
-// why in one line.
-bool terminal_type_known(const std::string& term, std::string& error);
+// why in one line. On success `alternate_screen`, when given, tells whether
+// the type has an alternate screen (smcup).
+bool terminal_type_known(const std::string& term, std::string& error, bool* alternate_screen = nullptr);
 
 // What a terminal type must have to draw the calculator's screen: moving
 // the cursor anywhere (cup) and clearing the screen (clear), on a screen
@@ -31,7 +32,3 @@ bool line_drawing_offers(const std::string& acsc, char key);
 
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);
-
-// Whether terminal type `term` has an alternate screen (smcup), looked up
-// without disturbing the current terminal.
-bool terminal_has_alternate_screen(const std::string& term);

@@ -41,7 +41,8 @@ constexpr int kSequenceWaitMs = 50;
 
 class TerminalPlatform : public Platform {
  public:
-  explicit TerminalPlatform(std::string term) : term_(std::move(term)) {}
+  TerminalPlatform(std::string term, bool alternate_screen)
+      : term_(std::move(term)), alternate_screen_(alternate_screen) {}
   ~TerminalPlatform() override { leave_screen(); }
 
   KeyCode read_keystroke(const VideoState& video) override;
@@ -69,17 +70,17 @@ class TerminalPlatform : public Platform {
   int colour_pair(int foreground, int background);
 
   std::string term_;
+  bool alternate_screen_;  // the terminal type has one (smcup)
   bool entered_ = false;
   termios saved_{};
   FILE* output_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
-  std::string line_drawing_;  // the terminal's acsc: its line-drawing set
+  std::array<bool, 128> line_drawing_{};  // the VT100 line letters the terminal's acsc offers
   ColourDepth depth_ = ColourDepth::none;
   std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
   short next_pair_ = 1;
-  ShownArea shown_;  // the part of the cell buffer the terminal has room for
-  bool too_small_ = false;
+  ShownArea shown_{kScreenRows, kScreenColumns};  // the part of the cell buffer the terminal has room for
   bool redraw_all_ = true;
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
@@ -135,13 +136,14 @@ void TerminalPlatform::enter_screen() {
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
                                       terminal_string("rmcup"));
 
-  line_drawing_ = terminal_string("acsc");
+  const std::string acsc = terminal_string("acsc");
+  for (char letter : std::string_view("lqkxmjtuwvn"))
+    line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
 
   entered_ = true;
   redraw_all_ = true;
   cursor_shown_ = -1;
   shown_ = shown_area(LINES, COLS);
-  too_small_ = !shown_.fits();
 }
 
 void TerminalPlatform::leave_screen() {
@@ -184,7 +186,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
     // Keys typed while the terminal is too small are dropped, but for ESC:
     // it ends the calculator, or sends it away from over the shell.
     while (auto k = decoder_.next()) {
-      if (!too_small_ || *k == key::escape) return *k;
+      if (shown_.fits() || *k == key::escape) return *k;
     }
     switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
       case Wake::timeout:
@@ -227,7 +229,7 @@ void TerminalPlatform::go_background(char hot_key_letter) {
     }
     // Without an alternate screen the calculator is drawn over the shell's
     // screen, so its model must know all that the terminal showed.
-    if (!terminal_has_alternate_screen(term_)) host_->printed_before(report_);
+    if (!alternate_screen_) host_->printed_before(report_);
   }
   if (!to_type_.empty()) {
     host_->send_to_program(typed_text(to_type_, host_->model().modes().bracketed_paste));
@@ -291,7 +293,6 @@ void TerminalPlatform::follow_resize() {
   if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resizeterm(size.ws_row, size.ws_col);
   shown_ = shown_area(LINES, COLS);
-  too_small_ = !shown_.fits();
   // Repaint from a blank terminal: after a resize its contents are unknown.
   erase();
   clearok(curscr, TRUE);
@@ -321,7 +322,7 @@ void TerminalPlatform::show_size_notice() {
 }
 
 void TerminalPlatform::draw(const VideoState& video) {
-  if (too_small_) {
+  if (!shown_.fits()) {
     show_size_notice();
     return;
   }
@@ -355,7 +356,7 @@ void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint
     char line = utf8_ ? 0 : cp437_to_line_drawing(ch);
     if (utf8_ && wcwidth(static_cast<wchar_t>(u)) == 1) {
       text[0] = static_cast<wchar_t>(u);
-    } else if (line != 0 && line_drawing_offers(line_drawing_, line)) {
+    } else if (line != 0 && line_drawing_[static_cast<unsigned char>(line) & 0x7F]) {
       // Without Unicode, lines come from the terminal's own line-drawing set
       // where it has one.
       text[0] = static_cast<wchar_t>(line);
@@ -404,6 +405,7 @@ std::unique_ptr<Platform> make_terminal_platform(std::string& error) {
     error = "TERM is not set";
     return nullptr;
   }
-  if (!terminal_type_known(term, error)) return nullptr;
-  return std::make_unique<TerminalPlatform>(term);
+  bool alternate_screen = true;
+  if (!terminal_type_known(term, error, &alternate_screen)) return nullptr;
+  return std::make_unique<TerminalPlatform>(term, alternate_screen);
 }
