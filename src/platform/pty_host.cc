@@ -3,9 +3,9 @@
 #include "platform/pty_host.h"
 
 #include "platform/terminal_signals.h"
+#include "platform/utf8.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,9 +85,7 @@ void write_terminal(const std::string& bytes) { write_terminal(bytes.data(), byt
 // The keyboard's bytes are UTF-8 or of an 8-bit character set, as the
 // locale says.
 HotKeyScanner::Locale keyboard_locale() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? HotKeyScanner::Locale::utf8
-                                                          : HotKeyScanner::Locale::eight_bit;
+  return locale_is_utf8() ? HotKeyScanner::Locale::utf8 : HotKeyScanner::Locale::eight_bit;
 }
 
 std::string choose_shell() {
@@ -265,7 +262,7 @@ void ResidentHost::seed_cursor() {
     std::size_t start = got.rfind("\x1b[");
     if (c == 'R' && start != std::string::npos && std::sscanf(got.c_str() + start, "\x1b[%d;%dR", &row, &col) == 2) {
       got.erase(start);
-      if (no_alternate_screen_) {
+      if (!printed_before_.empty()) {
         // The text printed before ends at the cursor: put it on the rows
         // above, as much of it as the screen holds.
         std::vector<std::string> lines;
@@ -302,7 +299,6 @@ void ResidentHost::seed_cursor() {
 
 void ResidentHost::printed_before(std::string text) {
   printed_before_ = std::move(text);
-  no_alternate_screen_ = true;
   model_.set_clear_unknown_rows(true);
 }
 

@@ -84,7 +84,6 @@ class ResidentHost {
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;
   std::string printed_before_;
-  bool no_alternate_screen_ = false;
   int rows_, cols_;  // the pseudo-terminal's size
   std::size_t reply_budget_ = 0;  // bytes of replies the shell may still get while the calculator is up
   struct termios original_ {};

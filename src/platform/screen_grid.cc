@@ -98,11 +98,7 @@ void ScreenModel::scroll_up(int from, int to, int n) {
   n = std::min(n, to - from + 1);
   auto& rows = screen();
   std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
-  for (int r = to - n + 1; r <= to; ++r) {
-    auto& row = rows[static_cast<std::size_t>(r)];
-    std::fill(row.cells.begin(), row.cells.end(), blank());
-    row.known = true;
-  }
+  clear_rows(to - n + 1, to + 1);
 }
 
 void ScreenModel::scroll_down(int from, int to, int n) {
@@ -110,11 +106,7 @@ void ScreenModel::scroll_down(int from, int to, int n) {
   n = std::min(n, to - from + 1);
   auto& rows = screen();
   std::rotate(rows.begin() + from, rows.begin() + to + 1 - n, rows.begin() + to + 1);
-  for (int r = from; r < from + n; ++r) {
-    auto& row = rows[static_cast<std::size_t>(r)];
-    std::fill(row.cells.begin(), row.cells.end(), blank());
-    row.known = true;
-  }
+  clear_rows(from, from + n);
 }
 
 void ScreenModel::line_feed() {

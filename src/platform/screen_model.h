@@ -107,7 +107,6 @@ class ScreenModel : private OutputHandler {
     Pen pen;
     bool g[2] = {false, false};
     int shift = 0;
-    bool origin = false;
   };
 
   void print(char32_t c) override;

@@ -102,10 +102,7 @@ void ScreenModel::switch_screen(bool alternate, bool save) {
   if (alternate) {
     save_cursor(saved_main_);
     alternate_ = true;
-    for (auto& r : alternate_rows_) {
-      std::fill(r.cells.begin(), r.cells.end(), blank());
-      r.known = true;
-    }
+    clear_rows(0, rows_);
   } else {
     alternate_ = false;
     if (save) restore_cursor(saved_main_);
@@ -163,24 +160,20 @@ void ScreenModel::csi(const Sequence& s) {
   int origin_top = tracker_.modes().origin ? top() : 0;
   switch (f) {
     case '@': insert_cells(n); break;
-    case 'A': {
+    case 'A': case 'F': {  // up; F also to the first column
       int limit = cursor_.row >= top() ? top() : 0;
       cursor_.row = std::max(limit, cursor_.row - n);
+      if (f == 'F') cursor_.col = 0;
       break;
     }
-    case 'B': case 'e': {
+    case 'B': case 'e': case 'E': {  // down; E also to the first column
       int limit = cursor_.row <= bottom() ? bottom() : rows_ - 1;
       cursor_.row = std::min(limit, cursor_.row + n);
+      if (f == 'E') cursor_.col = 0;
       break;
     }
     case 'C': case 'a': cursor_.col = std::min(cols_ - 1, cursor_.col + n); break;
     case 'D': cursor_.col = std::max(0, cursor_.col - n); break;
-    case 'E': case 'F': {
-      int limit = f == 'E' ? (cursor_.row <= bottom() ? bottom() : rows_ - 1) : (cursor_.row >= top() ? top() : 0);
-      cursor_.row = f == 'E' ? std::min(limit, cursor_.row + n) : std::max(limit, cursor_.row - n);
-      cursor_.col = 0;
-      break;
-    }
     case 'G': case '`': move_to(cursor_.row, n - 1); break;
     case 'H': case 'f': {
       int row = s.value(0, 1) - 1 + origin_top;

@@ -19,7 +19,6 @@ void OutputParser::start_sequence(Sequence::Kind kind) {
   seq_ = Sequence{};
   seq_.kind = kind;
   overflow_ = false;
-  have_digit_ = false;
 }
 
 // A UTF-8 sequence cut short by another byte reads as one U+FFFD.
@@ -94,7 +93,6 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         bool keep = state_ == State::csi && !overflow_;
         state_ = State::ground;
         if (keep) {
-          if (seq_.count == 0 && have_digit_) seq_.count = 1;
           seq_.final = static_cast<char>(c);
           handler.sequence(seq_);
         }
@@ -107,7 +105,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
       } else if (seq_.intermediates > 0) {
         state_ = State::csi_ignore;  // parameter bytes after an intermediate
       } else if (c >= '<' && c <= '?') {
-        if (seq_.count > 0 || have_digit_ || seq_.prefix) state_ = State::csi_ignore;
+        if (seq_.count > 0 || seq_.prefix) state_ = State::csi_ignore;
         else seq_.prefix = static_cast<char>(c);
       } else {
         // A digit, ';' or ':'. Parameter slots open lazily: the first
@@ -118,7 +116,6 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         }
         int at = seq_.count - 1;
         if (c >= '0' && c <= '9') {
-          have_digit_ = true;
           if (overflow_) return;
           int v = seq_.values[at] < 0 ? 0 : seq_.values[at];
           v = v * 10 + (c - '0');

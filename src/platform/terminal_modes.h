@@ -75,7 +75,6 @@ class OutputParser {
   State state_ = State::ground;
   Sequence seq_;
   bool overflow_ = false;     // more parameters than kept: the sequence is dropped
-  bool have_digit_ = false;   // the current parameter has a digit
   int utf8_need_ = 0;
   char32_t utf8_code_ = 0;
   char32_t utf8_min_ = 0;

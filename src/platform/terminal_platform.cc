@@ -4,16 +4,13 @@
 
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <string_view>
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -32,6 +29,7 @@
 #include "platform/shown_area.h"
 #include "platform/terminal_database.h"
 #include "platform/terminal_signals.h"
+#include "platform/utf8.h"
 #include "platform/terminal_style.h"
 
 namespace {
@@ -95,11 +93,9 @@ void TerminalPlatform::enter_screen() {
   if (entered_) return;
   // The start-up report belongs to the normal screen, before the switch.
   std::fflush(stdout);
-  std::fflush(stdout);
   tcgetattr(STDIN_FILENO, &saved_);
 
-  std::setlocale(LC_CTYPE, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  utf8_ = locale_is_utf8();
 
   // Draw on the terminal of standard input even when standard output is
   // redirected.

@@ -1,0 +1,12 @@
+// The locale's character set.
+#include "platform/utf8.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
