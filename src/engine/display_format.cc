@@ -1,6 +1,4 @@
 // The b (bases) and d (display format) questions.
-#include "engine/display_format.h"
-
 #include "engine/commands.h"
 #include "engine/number_text.h"
 #include "engine/prompt.h"
@@ -18,26 +16,17 @@ constexpr Answer kBaseAnswers[] = {
 };
 
 // The answers to the format question: fixed or scientific decimal text.
-struct FormatAnswer {
-  KeyCode key;
-  void (*build)(CalculatorState&);
-};
-constexpr FormatAnswer kFormatAnswers[] = {{'f', build_number_format}, {'s', build_scientific_format}};
+constexpr KeyAction kFormatAnswers[] = {{'f', build_number_format}, {'s', build_scientific_format}};
 
 }  // namespace
 
-int read_base_key(CalculatorState& s) {
-  const Answer* base = read_answer(s, kBaseAnswers, Refusal::bell_and_ask_again);
-  return base ? base->value : -1;
-}
-
 void choose_bases(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  int base = read_base_key(s);
-  if (base != -1) s.input_base = base;
+  // "=" keeps a base as it is.
+  if (const Answer* base = read_answer(s, kBaseAnswers, Refusal::bell_and_ask_again)) s.input_base = base->value;
   show_message(s, "Base for conversion [2-9, 0=10, H=Hex]? ");
-  base = read_base_key(s);
-  if (base != -1) s.conversion_base = base;
+  if (const Answer* base = read_answer(s, kBaseAnswers, Refusal::bell_and_ask_again))
+    s.conversion_base = base->value;
   show_message(s, "");
   draw_status_line(s);
   draw_all_registers(s);  // every row in the new bases or format
@@ -50,7 +39,7 @@ void choose_display(CalculatorState& s, const KeyCommand& cmd) {
   // The decimal text keeps its format until fix or sci is chosen; the base
   // texts read decimal_places directly.
   show_message(s, "Display [f=fix, s=sci]? ");
-  if (const FormatAnswer* format = read_answer(s, kFormatAnswers, Refusal::bell_and_ask_again)) format->build(s);
+  if (const KeyAction* format = read_answer(s, kFormatAnswers, Refusal::bell_and_ask_again)) format->run(s);
   show_message(s, "");
   draw_all_registers(s);  // every row in the new bases or format
 }

@@ -18,6 +18,12 @@ struct Answer {
   int value;
 };
 
+// A row for a question whose answer does something.
+struct KeyAction {
+  KeyCode key;
+  void (*run)(CalculatorState&);
+};
+
 // The answers 0 to 9 by their digits.
 inline constexpr Answer kDigitAnswers[] = {{'0', 0}, {'1', 1}, {'2', 2}, {'3', 3}, {'4', 4},
                                            {'5', 5}, {'6', 6}, {'7', 7}, {'8', 8}, {'9', 9}};
@@ -52,18 +58,5 @@ const Row* read_answer(CalculatorState& s, const Row (&answers)[N], Refusal refu
     for (const Row& row : answers)
       if (row.key == k) return &row;
     if (!refuse_key(s, k, refusal)) return nullptr;
-  }
-}
-
-// Reads keys, matched exactly as read, until one is the key of a row of
-// `answers`, and returns that row; every other key is handed to `other`
-// and the question stays open.
-template <class Row, std::size_t N>
-const Row& read_answer(CalculatorState& s, const Row (&answers)[N], void (*other)(CalculatorState&, KeyCode)) {
-  for (;;) {
-    const KeyCode k = read_key(s);
-    for (const Row& row : answers)
-      if (row.key == k) return row;
-    other(s, k);
   }
 }

@@ -53,15 +53,6 @@ void edit_text(CalculatorState& s, KeyCode k) {
   place_caret(s);
 }
 
-// What leaves the editor: M keeps the text in the work buffer only, a
-// function key also stores it on that key.
-constexpr int kKeepInBuffer = -1;
-constexpr Answer kEditorExits[] = {
-    {'M', kKeepInBuffer},
-    {key::f1, 0},     {key::f1 + 1, 1}, {key::f1 + 2, 2}, {key::f1 + 3, 3}, {key::f1 + 4, 4},
-    {key::f1 + 5, 5}, {key::f1 + 6, 6}, {key::f1 + 7, 7}, {key::f1 + 8, 8}, {key::f10, 9},
-};
-
 }  // namespace
 
 void draw_editor_title(CalculatorState& s) {
@@ -96,8 +87,17 @@ void macro_editor(CalculatorState& s, const KeyCommand&) {
   s.macro_position = macro_length(s.macro_buffer);
   place_caret(s);
 
-  const Answer& leaving = read_answer(s, kEditorExits, edit_text);
-  if (leaving.value != kKeepInBuffer) copy_macro(s.macros[leaving.value], s.macro_buffer);
+  // M keeps the text in the work buffer only; a function key also stores it
+  // on that key. Every other key edits.
+  for (;;) {
+    KeyCode k = read_key(s);
+    if (k == 'M') break;
+    if (key::is_function_key(k)) {
+      copy_macro(s.macros[k - key::f1], s.macro_buffer);
+      break;
+    }
+    edit_text(s, k);
+  }
 
   if (!s.resident) hide_cursor(s);
   show_message(s, "");

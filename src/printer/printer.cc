@@ -80,7 +80,7 @@ bool print_register(CalculatorState& s, char letter, double value) {
   return print_label(s, "") && print_value(s, letter, value);
 }
 
-bool printer_newline(CalculatorState& s) {
-  if (!printer_ready(s)) return false;
-  return printer_write(s, "\n");
+void printer_newline(CalculatorState& s) {
+  if (!printer_ready(s)) return;
+  printer_write(s, "\n");
 }

@@ -29,4 +29,4 @@ bool print_label(CalculatorState& s, std::string_view label);
 bool print_value(CalculatorState& s, char letter, double value);
 // A blank label field, then print_value.
 bool print_register(CalculatorState& s, char letter, double value);
-bool printer_newline(CalculatorState& s);
+void printer_newline(CalculatorState& s);

@@ -11,12 +11,6 @@
 
 namespace {
 
-// A menu's answers: the key and what it does.
-struct MenuItem {
-  KeyCode key;
-  void (*run)(CalculatorState&);
-};
-
 // A register line followed by its description (which ends the line).
 struct RegisterLine {
   char letter;
@@ -145,8 +139,8 @@ void print_registers(CalculatorState& s) {
 
 void printer_menu(CalculatorState& s, const KeyCommand& cmd) {
   show_message(s, cmd.message);
-  constexpr MenuItem kMenu[] = {{'t', toggle_tape}, {'c', choose_printer}, {'r', print_registers}};
-  if (const MenuItem* item = read_answer(s, kMenu, Refusal::bell_and_cancel))
+  constexpr KeyAction kMenu[] = {{'t', toggle_tape}, {'c', choose_printer}, {'r', print_registers}};
+  if (const KeyAction* item = read_answer(s, kMenu, Refusal::bell_and_cancel))
     item->run(s);
   else
     show_message(s, "");

@@ -8,7 +8,6 @@
 
 #include "engine/commands.h"
 #include "engine/prompt.h"
-#include "engine/math_functions.h"
 #include "registers/financial.h"
 #include "screen/layout.h"
 #include "screen/messages.h"
@@ -135,7 +134,7 @@ bool solve(CalculatorState& s, char row, const KeyCommand& cmd) {
 // of range.
 struct Worksheet {
   double n, rate, apr, pv, fv, pmt;
-  int digits_typed;
+  bool digits_typed;
 };
 
 Worksheet worksheet_of(const CalculatorState& s) {
@@ -158,6 +157,15 @@ bool finite(const Worksheet& w) {
   return true;
 }
 
+// A result that overflowed, or is not a number, from registers that held
+// numbers is a range error: the registers go back to `before`.
+bool refuse_overflow(CalculatorState& s, const Worksheet& before) {
+  if (!finite(before) || finite(worksheet_of(s))) return false;
+  restore_worksheet(s, before);
+  s.math_error = kRangeError;
+  return true;
+}
+
 // N, I, S, T, P: store x in register `row` when digits were typed since the
 // last financial key, otherwise solve the register from the other four.
 void store_or_solve(CalculatorState& s, const KeyCommand& cmd, char row) {
@@ -176,12 +184,7 @@ void store_or_solve(CalculatorState& s, const KeyCommand& cmd, char row) {
   // The rate shown is always the one the formulas use.
   if (row == 'i') s.fin_apr = s.fin_rate * s.periods_per_year * 100;
 
-  // A result that overflowed, or is not a number, from registers that held
-  // numbers is a range error: nothing is stored.
-  if (finite(before) && !finite(worksheet_of(s))) {
-    restore_worksheet(s, before);
-    s.math_error = kRangeError;
-  }
+  refuse_overflow(s, before);  // nothing is stored
   if (s.math_error) show_math_error(s);
   if (row == 'i' && s.debug) draw_financial(s, 's');
   draw_financial(s, row);
@@ -243,11 +246,9 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
   }
   // A rate or number of periods that overflows in the new period is a range
   // error: the period and the registers stay as they were.
-  if (finite(before) && !finite(worksheet_of(s))) {
-    restore_worksheet(s, before);
+  if (refuse_overflow(s, before)) {
     s.periods_per_year = old_per_year;
     s.period_name = old_name;
-    s.math_error = kRangeError;
     show_math_error(s);
     draw_financial(s, 'a');
     return;
@@ -257,8 +258,8 @@ void change_period(CalculatorState& s, const KeyCommand& cmd) {
   if (s.fin_n != 0) {
     // Called directly, so it enters neither a macro being recorded nor the
     // history.
-    int saved = s.digits_typed;
-    s.digits_typed = 0;
+    bool saved = s.digits_typed;
+    s.digits_typed = false;
     payment_key(s, *find_command('P', false));
     s.digits_typed = saved;
   }

@@ -2,7 +2,6 @@
 // the financial, summation and memory rows on their own screens.
 #include "screen/register_windows.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -14,18 +13,15 @@
 
 namespace {
 
-// The last column inside the frame; the frame stands in columns 78 and 79.
-constexpr int kLastColumn = 77;
-
 bool stack_visible(const CalculatorState& s) { return !s.macro_playing && s.screen_mode != kCalendarScreen; }
 
 // Writes text at the cursor, cut at the last column inside the frame: a row
 // with two base texts and the debug words can be wider than the frame, and
 // must neither overwrite it nor run on into the next row.
 void put_row_text(CalculatorState& s, std::string_view text) {
-  int room = kLastColumn + 1 - s.video.cursor_column;
+  int room = kLastInsideColumn + 1 - s.video.cursor_column;
   if (room <= 0) return;
-  put_text(s, text.substr(0, std::min(text.size(), static_cast<std::size_t>(room))));
+  put_text(s, text.substr(0, static_cast<std::size_t>(room)));
 }
 
 // One register row followed by the label text.

@@ -54,7 +54,7 @@ void clear_screen(CalculatorState& s) {
 }
 
 void clear_line(CalculatorState& s, int row) {
-  for (int c = 1; c <= 77; ++c) write_cell(s.video, row * kScreenColumns + c, ' ', s.video.current_attribute);
+  for (int c = 1; c <= kLastInsideColumn; ++c) write_cell(s.video, row * kScreenColumns + c, ' ', s.video.current_attribute);
 }
 
 void hide_cursor(CalculatorState& s) { s.video.cursor_visible = false; }

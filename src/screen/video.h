@@ -20,7 +20,10 @@ void put_char(CalculatorState& s, std::uint8_t ch);
 std::uint8_t get_char(CalculatorState& s);
 // Every cell becomes a blank with current_attribute.
 void clear_screen(CalculatorState& s);
-// Columns 1 to 77 of `row` become blanks with current_attribute.
+// The last column inside the frame, which stands in columns 0, 78 and 79.
+constexpr int kLastInsideColumn = 77;
+// Columns 1 to kLastInsideColumn of `row` become blanks with
+// current_attribute.
 void clear_line(CalculatorState& s, int row);
 void hide_cursor(CalculatorState& s);
 void show_cursor(CalculatorState& s);
