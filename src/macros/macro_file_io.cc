@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace {
 
@@ -86,25 +84,13 @@ std::optional<std::string> final_target(const std::string& path) {
   return std::nullopt;
 }
 
-bool in_group(gid_t gid) {
-  if (getegid() == gid) return true;
-  int count = getgroups(0, nullptr);
-  if (count <= 0) return false;
-  std::vector<gid_t> groups(static_cast<std::size_t>(count));
-  count = getgroups(count, groups.data());
-  return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
-}
-
-// The write permission the mode bits grant the caller, as they would any
-// process: the owner's bit to the owner, the group's to the group, the
-// others' to everyone else. The superuser may write a file that someone can
-// write, but a file made read-only (no write bit at all) stays read-only for
-// root as well.
-bool mode_allows_writing(const struct stat& info) {
-  if (geteuid() == 0) return info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
-  if (info.st_uid == geteuid()) return info.st_mode & S_IWUSR;
-  if (in_group(info.st_gid)) return info.st_mode & S_IWGRP;
-  return info.st_mode & S_IWOTH;
+// Whether the caller may write the existing file `path`. The superuser may
+// write any file, so for root the mode bits decide as well: a file that
+// someone may write may be written, but one made read-only (no write bit at
+// all) stays read-only for root too.
+bool may_write(const std::string& path, const struct stat& info) {
+  if (geteuid() == 0 && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return false;
+  return access(path.c_str(), W_OK) == 0;
 }
 
 // A fresh file beside `target`, never one that exists (nor a link).
@@ -190,7 +176,7 @@ bool replace_file(const std::string& path, std::string_view bytes) {
   if (!exists && errno != ENOENT) return false;
   // A FIFO, a device or a directory is never written through, and a file
   // that may not be written stays as it is.
-  if (exists && (!S_ISREG(info.st_mode) || !mode_allows_writing(info) || access(target->c_str(), W_OK) != 0))
+  if (exists && (!S_ISREG(info.st_mode) || !may_write(*target, info)))
     return false;
   switch (replace_by_rename(*target, exists ? &info : nullptr, bytes)) {
     case Renamed::kDone:
