@@ -12,7 +12,7 @@
 #include "engine/number_text.h"
 #include "frame/main_loop.h"
 #include "platform/platform.h"
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "screen/layout.h"
 #include "screen/video.h"
 

@@ -9,7 +9,7 @@
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "frame/usage.h"
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 int main(int argc, char** argv) {
   std::string_view word = argc > 1 ? argv[1] : "";

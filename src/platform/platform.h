@@ -1,8 +1,9 @@
 // Everything the calculator asks of the machine underneath. The calculator
 // core calls these; the terminal back end (terminal_platform) and the
 // headless test back end (tests/headless_platform) implement them. Nothing
-// outside src/platform sees a terminal, a device or an escape sequence, and
-// the platform sees nothing of the calculator but what machine_types.h holds.
+// outside src/platform and the shell-screen model (src/vt) sees a terminal,
+// a device or an escape sequence, and the platform sees nothing of the
+// calculator but what machine_types.h holds.
 //
 // Two calls can end the program: read_keystroke and go_background throw
 // ProgramExit, as their contracts say; the calculator lets it unwind to

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hot_key_scanner.h"
+#include "platform/resident/hot_key_scanner.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/screen_model.h"
+#include "vt/screen_model.h"
 
 namespace {
 // Reads the input as libFuzzer's FuzzedDataProvider does (numbers from the

@@ -1,7 +1,7 @@
 // The clipboard sequence and the typed text the terminal back end sends.
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
+#include "platform/terminal/clipboard.h"
 
 namespace {
 

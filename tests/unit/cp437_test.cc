@@ -1,7 +1,7 @@
 // The PC character set as Unicode and back, and PC attributes as terminal
 // styles.
-#include "platform/cp437.h"
-#include "platform/terminal_style.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal_style.h"
 
 #include <gtest/gtest.h>
 

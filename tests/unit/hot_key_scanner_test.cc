@@ -1,5 +1,5 @@
 // The hot-key scanner on byte streams.
-#include "platform/hot_key_scanner.h"
+#include "platform/resident/hot_key_scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The terminal key decoder on byte strings, with explicit "the wait passed"
 // events instead of a clock.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 
 #include "headless.h"
 #include "macro_test_support.h"
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "printer/tape.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "headless.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/terminal/cp437.h"
+#include "vt/utf8.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/shown_area.h"
-#include "platform/terminal_database.h"
-#include "platform/terminal_style.h"
+#include "platform/terminal/shown_area.h"
+#include "platform/terminal/terminal_database.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace {
 

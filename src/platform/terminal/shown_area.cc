@@ -1,5 +1,5 @@
 // The part of the cell buffer a terminal shows.
-#include "platform/shown_area.h"
+#include "platform/terminal/shown_area.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The resident host: the shell in a pseudo-terminal, the relay and the
 // screen model.
-#include "platform/pty_host.h"
+#include "platform/resident/pty_host.h"
 
-#include "platform/terminal_signals.h"
-#include "platform/utf8.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/locale.h"
 
 #include <fcntl.h>
 #include <poll.h>

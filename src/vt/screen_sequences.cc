@@ -1,7 +1,7 @@
 // What the program's controls and escape sequences do to the screen model:
 // cursor movement, erasing, modes, the screens, resets, attributes (SGR)
 // and the replies to queries.
-#include "platform/screen_model.h"
+#include "vt/screen_model.h"
 
 #include <algorithm>
 #include <cstdio>

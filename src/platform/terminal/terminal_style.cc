@@ -1,5 +1,5 @@
 // PC attributes as terminal colours and video attributes.
-#include "platform/terminal_style.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace {
 // Blue and red, cyan and brown trade places between the PC and ANSI orders.

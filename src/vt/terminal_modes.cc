@@ -1,5 +1,5 @@
 // The output tokenizer and the mode tracker.
-#include "platform/terminal_modes.h"
+#include "vt/terminal_modes.h"
 
 #include <cstdio>
 

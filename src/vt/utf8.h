@@ -1,12 +1,9 @@
-// UTF-8: whether the locale's character set is UTF-8, and the bytes of one
-// Unicode character (the screen model's repaint and text read-outs, and the
-// key-script tests' expected screens).
+// UTF-8: the bytes of one Unicode character (the screen model's repaint and
+// text read-outs, the terminal's output and the key-script tests' expected
+// screens).
 #pragma once
 
 #include <string>
-
-// Sets LC_CTYPE from the environment and tells whether it is UTF-8.
-bool locale_is_utf8();
 
 inline void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -1,6 +1,6 @@
 // Signal handlers for the terminal back end. Everything a handler touches
 // is prepared beforehand; the handlers use only async-signal-safe calls.
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <algorithm>
 #include <cerrno>

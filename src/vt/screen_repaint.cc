@@ -1,5 +1,5 @@
 // The repaint: the screen model turned back into escape sequences.
-#include "platform/screen_grid.h"
+#include "vt/screen_grid.h"
 
 #include <cstdio>
 

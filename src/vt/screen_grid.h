@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_model.h"
-#include "platform/utf8.h"
+#include "vt/screen_model.h"
+#include "vt/utf8.h"
 
 // A wide character loses both halves when either is overwritten or erased.
 void mend_row(std::vector<ScreenModel::Cell>& cells);

@@ -1,8 +1,8 @@
 // The screen model: its construction and resizing, the feed with its fast
 // path over long plain output, and what can be read from it. The grid, the
 // sequence handlers and the repaint have files of their own.
-#include "platform/screen_model.h"
-#include "platform/screen_grid.h"
+#include "vt/screen_model.h"
+#include "vt/screen_grid.h"
 
 #include <algorithm>
 

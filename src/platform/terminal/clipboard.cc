@@ -1,5 +1,5 @@
 // Clipboard and typed-text byte forms.
-#include "platform/clipboard.h"
+#include "platform/terminal/clipboard.h"
 
 std::string base64(std::string_view bytes) {
   static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -1,5 +1,5 @@
 // terminfo look-ups.
-#include "platform/terminal_database.h"
+#include "platform/terminal/terminal_database.h"
 
 #include <unistd.h>
 

@@ -1,3 +1,5 @@
+// src/platform/ports: the printer ports and what stands behind them.
+//
 // Printer ports LPT1..LPT3 on Linux. Port n is named by the environment
 // variable QEL_LPTn (default /dev/lp0../dev/lp2), whose value is one of:
 //   a character device  - ready when the lp driver's status has bit 4 set

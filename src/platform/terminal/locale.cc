@@ -1,5 +1,5 @@
 // The locale's character set.
-#include "platform/utf8.h"
+#include "platform/terminal/locale.h"
 
 #include <langinfo.h>
 

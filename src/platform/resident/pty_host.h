@@ -1,3 +1,6 @@
+// src/platform/resident: the resident mode's pseudo-terminal host and its
+// hot-key scanner, over the shell-screen model of src/vt.
+//
 // The resident mode's host: the user's shell runs in a pseudo-terminal of
 // the real terminal's size, and its output reaches the real terminal and a
 // screen model at the same time. `relay` passes keys to the shell until the
@@ -13,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/hot_key_scanner.h"
-#include "platform/screen_model.h"
+#include "platform/resident/hot_key_scanner.h"
+#include "vt/screen_model.h"
 
 class ResidentHost {
  public:

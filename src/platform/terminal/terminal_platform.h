@@ -1,3 +1,6 @@
+// src/platform/terminal: the user's terminal (ncurses back end, key
+// decoder, styles, terminal database, signals, clipboard, code page 437).
+//
 // The terminal back end: shows the cell buffer on the real terminal through
 // ncursesw and decodes the terminal's key sequences into KeyCodes.
 #pragma once

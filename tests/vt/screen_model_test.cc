@@ -1,6 +1,6 @@
 // The resident mode's model of the hosted program's screen: its repaint puts
 // a second terminal into the very same picture and modes.
-#include "platform/screen_model.h"
+#include "vt/screen_model.h"
 
 #include <gtest/gtest.h>
 

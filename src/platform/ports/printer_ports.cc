@@ -1,5 +1,5 @@
 // Printer ports on Linux: lp devices, files and commands.
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>

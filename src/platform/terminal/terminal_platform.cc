@@ -1,6 +1,6 @@
 // The terminal back end: the cell buffer drawn through ncursesw on the
 // terminal's alternate screen, keys read raw from standard input.
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 #include <array>
 #include <cerrno>
@@ -21,16 +21,16 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include "platform/clipboard.h"
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
-#include "platform/printer_ports.h"
-#include "platform/pty_host.h"
-#include "platform/shown_area.h"
-#include "platform/terminal_database.h"
-#include "platform/terminal_signals.h"
-#include "platform/utf8.h"
-#include "platform/terminal_style.h"
+#include "platform/terminal/clipboard.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/ports/printer_ports.h"
+#include "platform/resident/pty_host.h"
+#include "platform/terminal/shown_area.h"
+#include "platform/terminal/terminal_database.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/locale.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Terminal key sequences: the forms xterm, tmux/screen, rxvt and the Linux
 // console send, in normal and application cursor mode.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The screen model's grid: the scroll region, scrolling, erasing, inserting
 // and deleting cells, and writing characters into them.
-#include "platform/screen_grid.h"
+#include "vt/screen_grid.h"
 
 #include <algorithm>
 

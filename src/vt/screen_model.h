@@ -1,3 +1,6 @@
+// src/vt: the shell-screen model, a terminal of its own that knows nothing
+// of the calculator and needs only the standard library.
+//
 // A model of the hosted program's screen, kept from the same output the
 // real terminal gets: every cell with its character and attributes, the
 // cursor (with a wrap pending at the last column), the character sets, the
@@ -15,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_modes.h"
+#include "vt/terminal_modes.h"
 
 class ScreenModel : private OutputHandler {
  public:
