@@ -9,15 +9,16 @@ struct Range {
   char32_t first, last;
 };
 
-// Characters that take no cell of their own (combining marks, joiners).
+// Characters that take no cell of their own (combining marks, joiners,
+// the vowels and final consonants of conjoining Hangul jamo).
 constexpr Range kZeroWidth[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
     {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
     {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0711, 0x0711},
     {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948}, {0x094D, 0x094D},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1160, 0x11FF}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
     {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},
-    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+    {0x3099, 0x309A}, {0xD7B0, 0xD7FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
 };
 
 // Characters two cells wide (East Asian wide and full-width, emoji).
@@ -175,13 +176,19 @@ void ScreenModel::put(char32_t c, int width) {
 }
 
 void ScreenModel::print(char32_t c) {
+  if (c >= 0x80 && c < 0xA0) return;  // a C1 control in UTF-8 takes no cell and does nothing
   int width = char_width(c);
   if (width == 0) {
     // A combining character joins the character just written.
     if (last_printed_ == 0) return;
     auto& r = screen()[static_cast<std::size_t>(last_row_)];
     Cell& cell = r.cells[static_cast<std::size_t>(last_col_)];
-    if (cell.ch != 0 && cell.mark == 0) cell.mark = c;
+    if (cell.ch == 0) return;
+    for (char32_t& mark : cell.mark)
+      if (mark == 0) {
+        mark = c;
+        break;
+      }
     return;
   }
   if (width > cols_) {  // nowhere to put it
@@ -197,12 +204,12 @@ void ScreenModel::print(char32_t c) {
     }
   }
   if (cursor_.col + width > cols_) {
-    if (wrap) {
-      cursor_.col = 0;
-      line_feed();
-    } else {
-      cursor_.col = cols_ - width;
+    if (!wrap) {  // a wide character that does not fit is dropped
+      last_printed_ = 0;
+      return;
     }
+    cursor_.col = 0;
+    line_feed();
   }
   if (tracker_.modes().insert) insert_cells(width);
   put(c, width);

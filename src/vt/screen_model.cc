@@ -15,6 +15,15 @@ ScreenModel::ScreenModel(int rows, int cols)
   reset_tabs();
 }
 
+void ScreenModel::set_terminal(Terminal terminal, bool utf8) {
+  terminal_ = terminal;
+  using Encoding = OutputParser::Encoding;
+  parser_.set_encoding(terminal == Terminal::tmux ? Encoding::utf8_dropping_malformed
+                       : utf8                     ? Encoding::utf8
+                                                  : Encoding::eight_bit);
+  tracker_.set_separate_mouse_encodings(terminal == Terminal::tmux);
+}
+
 void ScreenModel::place_cursor(int row, int col) { move_to(row, col); }
 
 bool ScreenModel::row_known(int row) const {
@@ -57,7 +66,7 @@ void ScreenModel::resize(int rows, int cols) {
   for (std::size_t c = 0; c < tabs.size() && c < tabs_.size(); ++c) tabs_[c] = tabs[c];
   tracker_.set_region(0, 0);
   move_to(cursor_.row, cursor_.col);
-  for (Cursor* c : {&saved_, &saved_main_}) {
+  for (Cursor* c : {&saved_, &saved_alternate_, &saved_main_}) {
     c->row = std::clamp(c->row, 0, rows_ - 1);
     c->col = std::clamp(c->col, 0, cols_ - 1);
   }
@@ -113,7 +122,8 @@ std::string ScreenModel::row_text(int row) const {
       continue;
     }
     append_utf8(text, cell.ch);
-    if (cell.mark) append_utf8(text, cell.mark);
+    for (char32_t mark : cell.mark)
+      if (mark) append_utf8(text, mark);
     if (cell.ch != ' ') kept = text.size();
   }
   text.resize(kept);

@@ -31,6 +31,21 @@ class ScreenModel : private OutputHandler {
 
   ScreenModel(int rows, int cols);
 
+  // The terminal the model stands in for, where terminals differ. xterm's
+  // rules are those of VT terminals at large; tmux (and screen, which tmux
+  // is taken for) departs from them in a few places: malformed UTF-8 is
+  // dropped rather than shown, an erase with a wrap pending at the last
+  // column leaves the last cell, IL and DL keep the column and work
+  // outside the scroll region, CHT, HPR and VPR do nothing, the saved
+  // cursor is one for both screens, the alternate screen's own cursor is
+  // kept apart from it, and a reset on the alternate screen stays there.
+  // `utf8` is the locale's: in an 8-bit one xterm shows each byte as a
+  // character of its set, and the repaint writes those bytes back; tmux
+  // reads UTF-8 whatever the locale.
+  enum class Terminal { xterm, tmux };
+  void set_terminal(Terminal terminal, bool utf8);
+  Terminal terminal() const { return terminal_; }
+
   // Takes the program's output.
   void feed(const char* bytes, std::size_t length);
   // Any size; below 1 x 1 counts as 1 x 1. Like a terminal, a resize
@@ -87,7 +102,7 @@ class ScreenModel : private OutputHandler {
   };
   struct Cell {
     char32_t ch = 0;       // 0: erased (or the right half of a wide character)
-    char32_t mark = 0;     // one combining character
+    char32_t mark[2] = {};  // up to two combining characters
     std::uint8_t width = 1;  // 2 for a wide character, 0 for its right half
     Pen pen;
     bool operator==(const Cell&) const = default;
@@ -110,6 +125,7 @@ class ScreenModel : private OutputHandler {
     Pen pen;
     bool g[2] = {false, false};
     int shift = 0;
+    bool origin = false;  // origin mode, kept with a saved cursor
   };
 
   void print(char32_t c) override;
@@ -138,8 +154,11 @@ class ScreenModel : private OutputHandler {
   void put(char32_t c, int width);
   void reset_tabs();
   void full_reset();
-  void save_cursor(Cursor& into) const { into = cursor_; }
+  Cursor& saved_slot();  // where DECSC saves on the screen shown
+  void save_cursor(Cursor& into) const;
   void restore_cursor(const Cursor& from);
+  void append_saved_cursors(std::string& out) const;
+  void append_char(std::string& out, char32_t c) const;
   void switch_screen(bool alternate, bool save_cursor);
   std::size_t skippable(const char* bytes, std::size_t length) const;
 
@@ -148,7 +167,12 @@ class ScreenModel : private OutputHandler {
   int rows_, cols_;
   std::vector<Row> main_rows_, alternate_rows_;
   std::vector<bool> tabs_;
-  Cursor cursor_, saved_, saved_main_;  // DECSC, and the normal screen's for the alternate one
+  Terminal terminal_ = Terminal::xterm;
+  // DECSC's: xterm keeps one for each screen, and saves the normal
+  // screen's cursor for the alternate screen in the normal screen's;
+  // tmux keeps one for both, and the normal screen's cursor apart from it.
+  Cursor cursor_, saved_, saved_alternate_, saved_main_;
+  bool saved_main_set_ = false;  // tmux: saved_main_ holds a cursor
   bool alternate_ = false;
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;

@@ -55,12 +55,51 @@ bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
 }
 }  // namespace
 
+// A character as the program wrote it: UTF-8, or one byte of an 8-bit set.
+void ScreenModel::append_char(std::string& out, char32_t c) const {
+  if (parser_.encoding() == OutputParser::Encoding::eight_bit && c < 0x100) out += static_cast<char>(c);
+  else append_utf8(out, c);
+}
+
+// The cursors the program saved, put back where the terminal keeps them:
+// each set up (origin mode, position, pen, character sets) and saved as
+// the terminal saves it. The calculator's own use of the terminal has
+// overwritten them all. Called with the whole screen as the region and the
+// terminal on its normal screen; it ends on the screen the model shows.
+void ScreenModel::append_saved_cursors(std::string& out) const {
+  auto set_up = [&](const Cursor& c) {
+    out += c.origin ? "\x1b[?6h" : "\x1b[?6l";
+    append_move(out, c.row, c.col);
+    out += pen_sgr(c.pen);
+    out += c.g[0] ? "\x1b(0" : "\x1b(B";
+    out += c.g[1] ? "\x1b)0" : "\x1b)B";
+    out += c.shift ? '\x0e' : '\x0f';
+  };
+  if (terminal_ == Terminal::xterm) {
+    // The normal screen's slot, also where 1049 saves; the alternate
+    // screen's, reached by 47, which neither clears nor saves there.
+    set_up(saved_);
+    out += alternate_ ? "\x1b[?1049h" : "\x1b" "7\x1b[?47h";
+    set_up(saved_alternate_);
+    out += alternate_ ? "\x1b" "7" : "\x1b" "7\x1b[?47l";
+  } else {
+    // The alternate screen's own, then the one for both screens.
+    if (saved_main_set_) {
+      append_move(out, saved_main_.row, saved_main_.col);
+      out += pen_sgr(saved_main_.pen);
+      out += alternate_ ? "\x1b[?1049h" : "\x1b[?1049h\x1b[?1049l";
+    } else if (alternate_) {
+      out += "\x1b[?1047h";
+    }
+    set_up(saved_);
+    out += "\x1b" "7";
+  }
+  out += "\x1b[?6l\x1b[0m";
+}
+
 std::string ScreenModel::repaint() const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
-  if (alternate_) {
-    append_move(out, saved_main_.row, saved_main_.col);
-    out += "\x1b[?1049h";
-  }
+  append_saved_cursors(out);
   // No wrapping while painting, so a character whose width the terminal
   // reckons otherwise cannot scroll the screen. The DEC graphics set is
   // reached with SO.
@@ -80,8 +119,9 @@ std::string ScreenModel::repaint() const {
   };
   auto put_cell = [&](const Cell& cell) {
     use(cell.pen);
-    append_utf8(out, cell.ch);
-    if (cell.mark) append_utf8(out, cell.mark);
+    append_char(out, cell.ch);
+    for (char32_t mark : cell.mark)
+      if (mark) append_char(out, mark);
   };
   auto erased_pen = [](const Cell& cell) {
     Pen pen;
@@ -117,6 +157,14 @@ std::string ScreenModel::repaint() const {
         append_count(out, run, 'X');
         if (col + run < cols_) append_count(out, run, 'C');
         col += run;
+      } else if (col + cell.width == cols_ && cell.mark[0]) {
+        // Combining characters join the last column's character only
+        // where wrapping is on: without it tmux joins them to the one
+        // before.
+        out += "\x1b[?7h";
+        put_cell(cell);
+        out += "\x1b[?7l";
+        col += cell.width;
       } else {
         put_cell(cell);
         col += cell.width;

@@ -9,7 +9,7 @@
 
 void ScreenModel::control(unsigned char c) {
   switch (c) {
-    case 0x00: case 0x07: case 0x7f:
+    case 0x00: case 0x7f:
       return;  // nothing changes
     case 0x0e: cursor_.shift = 1; return;
     case 0x0f: cursor_.shift = 0; return;
@@ -47,21 +47,39 @@ void ScreenModel::sequence(const Sequence& s) {
   if (!(s.kind == Sequence::Kind::csi && s.final == 'b')) last_printed_ = 0;
 }
 
-void ScreenModel::restore_cursor(const Cursor& from) {
-  cursor_ = from;
-  move_to(from.row, from.col);
+ScreenModel::Cursor& ScreenModel::saved_slot() {
+  return terminal_ == Terminal::xterm && alternate_ ? saved_alternate_ : saved_;
 }
 
+void ScreenModel::save_cursor(Cursor& into) const {
+  into = cursor_;
+  into.origin = tracker_.modes().origin;
+}
+
+// A saved cursor comes back with its origin mode. In origin mode the
+// cursor is kept inside the scroll region, as xterm does; tmux would leave
+// it where it was saved, outside a region set since, where no repaint
+// could put it back.
+void ScreenModel::restore_cursor(const Cursor& from) {
+  cursor_ = from;
+  tracker_.set_origin(from.origin);
+  move_to(from.origin ? std::clamp(from.row, top(), bottom()) : from.row, from.col);
+}
+
+// xterm leaves the alternate screen and clears the normal one; tmux clears
+// the screen it is on and keeps the normal screen's saved cursor.
 void ScreenModel::full_reset() {
   cursor_ = Cursor{};
-  saved_ = saved_main_ = Cursor{};
-  alternate_ = false;
+  saved_ = saved_alternate_ = Cursor{};
   cursor_visible_ = true;
-  for (auto* rows : {&main_rows_, &alternate_rows_})
-    for (auto& r : *rows) {
-      std::fill(r.cells.begin(), r.cells.end(), Cell{});
-      r.known = true;
-    }
+  if (terminal_ == Terminal::xterm) {
+    alternate_ = false;
+    saved_main_ = Cursor{};
+  }
+  for (auto& r : screen()) {
+    std::fill(r.cells.begin(), r.cells.end(), Cell{});
+    r.known = true;
+  }
   reset_tabs();
 }
 
@@ -85,8 +103,8 @@ void ScreenModel::escape(const Sequence& s) {
   }
   if (s.intermediates != 0) return;
   switch (s.final) {
-    case '7': save_cursor(saved_); break;
-    case '8': restore_cursor(saved_); break;
+    case '7': save_cursor(saved_slot()); break;
+    case '8': restore_cursor(saved_slot()); break;
     case 'D': cursor_.wrap_pending = false; line_feed(); break;
     case 'E': cursor_.col = 0; cursor_.wrap_pending = false; line_feed(); break;
     case 'M': cursor_.wrap_pending = false; reverse_line_feed(); break;
@@ -96,16 +114,33 @@ void ScreenModel::escape(const Sequence& s) {
   }
 }
 
-void ScreenModel::switch_screen(bool alternate, bool save) {
+// `with_cursor` (1049): entering saves the cursor and leaving restores it,
+// even where the screen was not switched. xterm saves it as DECSC does, in
+// the slot of the screen shown, and clears the alternate screen even when
+// already there; tmux keeps it apart, the position and the pen alone, and
+// does nothing on the alternate screen.
+void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
   cursor_.wrap_pending = false;
-  if (alternate == alternate_) return;
+  bool xterm = terminal_ == Terminal::xterm;
   if (alternate) {
-    save_cursor(saved_main_);
+    if (alternate_ && !(xterm && with_cursor)) return;
+    if (with_cursor && xterm) {
+      save_cursor(saved_slot());
+    } else if (with_cursor) {
+      save_cursor(saved_main_);
+      saved_main_set_ = true;
+    }
     alternate_ = true;
     clear_rows(0, rows_);
-  } else {
-    alternate_ = false;
-    if (save) restore_cursor(saved_main_);
+    return;
+  }
+  alternate_ = false;
+  if (with_cursor && xterm) {
+    restore_cursor(saved_);
+  } else if (with_cursor && saved_main_set_) {
+    cursor_.pen = saved_main_.pen;
+    bool origin = tracker_.modes().origin;
+    move_to(origin ? std::clamp(saved_main_.row, top(), bottom()) : saved_main_.row, saved_main_.col);
   }
 }
 
@@ -142,7 +177,7 @@ void ScreenModel::csi(const Sequence& s) {
     fresh.row = cursor_.row;
     fresh.col = cursor_.col;
     cursor_ = fresh;
-    saved_ = Cursor{};
+    saved_slot() = Cursor{};
     cursor_visible_ = true;
     return;
   }
@@ -260,10 +295,10 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     }
     case 's':
-      if (s.count == 0) save_cursor(saved_);
+      if (s.count == 0) save_cursor(saved_slot());
       break;
     case 'u':
-      if (s.count == 0) restore_cursor(saved_);
+      if (s.count == 0) restore_cursor(saved_slot());
       break;
     default: break;
   }
