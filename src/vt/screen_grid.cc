@@ -94,10 +94,28 @@ void ScreenModel::reset_tabs() {
   for (int c = 8; c < cols_; c += 8) tabs_[static_cast<std::size_t>(c)] = true;
 }
 
+// The rows that scroll off the top of the normal screen go into its
+// history, which keeps as many as a grow of the screen can take back. In
+// their place come rows whose cells the caller clears.
+void ScreenModel::keep_in_history(int n) {
+  for (int i = 0; i < n; ++i) {
+    Row spare;
+    if (history_.size() >= static_cast<std::size_t>(kMaxHistory)) {
+      spare = std::move(history_.front());
+      history_.pop_front();
+    }
+    spare.cells.resize(static_cast<std::size_t>(cols_));
+    Row& top = main_rows_[static_cast<std::size_t>(i)];
+    history_.push_back(std::move(top));
+    top = std::move(spare);
+  }
+}
+
 void ScreenModel::scroll_up(int from, int to, int n) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   auto& rows = screen();
+  if (from == 0 && !alternate_) keep_in_history(n);
   std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
   clear_rows(to - n + 1, to + 1);
 }

@@ -41,17 +41,28 @@ void ScreenModel::resize(int rows, int cols) {
   if (rows == rows_ && cols == cols_) return;
   for (auto* screen_rows : {&main_rows_, &alternate_rows_}) {
     auto& s = *screen_rows;
-    bool current = screen_rows == &screen();
+    bool current = screen_rows == &screen(), main = screen_rows == &main_rows_;
     if (rows < rows_) {
-      // Rows go from below the cursor first, then from the top.
+      // Rows go from below the cursor first, then from the top, those of
+      // the normal screen into its history.
       int cut = rows_ - rows;
       int below = current ? rows_ - 1 - cursor_.row : cut;
-      int from_bottom = std::min(cut, below);
+      int from_bottom = std::min(cut, below), from_top = cut - from_bottom;
       s.erase(s.end() - from_bottom, s.end());
-      s.erase(s.begin(), s.begin() + (cut - from_bottom));
-      if (current) cursor_.row -= cut - from_bottom;
+      if (main) keep_in_history(from_top);
+      s.erase(s.begin(), s.begin() + from_top);
+      if (current) cursor_.row -= from_top;
     } else {
-      Row fresh{std::vector<Cell>(static_cast<std::size_t>(cols_)), screen_rows == &alternate_rows_};
+      // The normal screen takes rows back from its history at the top and
+      // the cursor moves down with them; then blank rows below.
+      int back = main ? std::min(rows - rows_, static_cast<int>(history_.size())) : 0;
+      for (int i = 0; i < back; ++i) {
+        s.insert(s.begin(), std::move(history_.back()));
+        history_.pop_back();
+      }
+      Cursor& cursor = current ? cursor_ : terminal_ == Terminal::xterm ? saved_ : saved_main_;
+      if (main) cursor.row += back;
+      Row fresh{std::vector<Cell>(static_cast<std::size_t>(cols_)), !main};
       s.resize(static_cast<std::size_t>(rows), fresh);
     }
     for (auto& r : s) {
@@ -74,9 +85,10 @@ void ScreenModel::resize(int rows, int cols) {
 }
 
 // Plain text (no escape sequence, no control but CR, LF, TAB, BS and BEL)
-// changes nothing but cells and the cursor. When a run of it goes on for
-// more than twice the screen's height in line feeds, everything before the
-// last 2 x rows line feeds has scrolled away by the end of the run, whatever
+// changes nothing but cells, the cursor and the history. When a run of it
+// goes on for more than twice the screen's height in line feeds and the
+// history's length, everything before the last 2 x rows + kMaxHistory line
+// feeds has scrolled away by the end of the run, past the history, whatever
 // row the cursor started on. If that point follows a CR LF, the column there
 // is 0, so a carriage return and the rest of the run give the same picture
 // as the whole run. Only with the whole screen scrolling, which is what long
@@ -84,7 +96,7 @@ void ScreenModel::resize(int rows, int cols) {
 std::size_t ScreenModel::skippable(const char* bytes, std::size_t length) const {
   const TerminalModes& m = tracker_.modes();
   if (!parser_.in_text() || m.scroll_top != 0 || m.origin || m.margins) return 0;
-  std::size_t keep = 2 * static_cast<std::size_t>(rows_);
+  std::size_t keep = 2 * static_cast<std::size_t>(rows_) + kMaxHistory;
   std::size_t run = 0, feeds = 0;
   for (; run < length; ++run) {
     unsigned char c = static_cast<unsigned char>(bytes[run]);

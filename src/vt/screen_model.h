@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class ScreenModel : private OutputHandler {
   // left corner.
   static constexpr int kMaxRows = 500;
   static constexpr int kMaxColumns = 1000;
+  // Rows scrolled off the top of the normal screen that are kept: as many
+  // as a grow can bring back.
+  static constexpr int kMaxHistory = kMaxRows;
   // Replies waiting for the program are kept up to this many bytes.
   static constexpr std::size_t kMaxReplies = 1024;
 
@@ -146,6 +150,7 @@ class ScreenModel : private OutputHandler {
   void line_feed();
   void reverse_line_feed();
   void scroll_up(int top, int bottom, int n);
+  void keep_in_history(int n);
   void scroll_down(int top, int bottom, int n);
   void clear_cells(int row, int from, int to);  // [from, to), mending cut wide characters
   void clear_rows(int from, int to);
@@ -166,6 +171,7 @@ class ScreenModel : private OutputHandler {
   ModeTracker tracker_;
   int rows_, cols_;
   std::vector<Row> main_rows_, alternate_rows_;
+  std::deque<Row> history_;  // the normal screen's, oldest first
   std::vector<bool> tabs_;
   Terminal terminal_ = Terminal::xterm;
   // DECSC's: xterm keeps one for each screen, and saves the normal

@@ -75,6 +75,8 @@ void ScreenModel::full_reset() {
   if (terminal_ == Terminal::xterm) {
     alternate_ = false;
     saved_main_ = Cursor{};
+  } else if (!alternate_) {
+    history_.clear();  // as by ED 2
   }
   for (auto& r : screen()) {
     std::fill(r.cells.begin(), r.cells.end(), Cell{});
@@ -235,7 +237,13 @@ void ScreenModel::csi(const Sequence& s) {
       switch (s.value(0, 0, false)) {
         case 0: clear_cells(cursor_.row, cursor_.col, cols_); clear_rows(cursor_.row + 1, rows_); break;
         case 1: clear_rows(0, cursor_.row); clear_cells(cursor_.row, 0, cursor_.col + 1); break;
-        case 2: clear_rows(0, rows_); break;
+        case 2:
+          // tmux moves the screen into its history, past what a grow
+          // takes back.
+          if (terminal_ == Terminal::tmux && !alternate_) history_.clear();
+          clear_rows(0, rows_);
+          break;
+        case 3: history_.clear(); break;
         default: break;
       }
       break;

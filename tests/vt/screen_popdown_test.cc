@@ -122,3 +122,43 @@ TEST(ScreenPopDown, AnEightBitLocaleGetsItsOwnBytesBack) {
   EXPECT_EQ(paint.find("\xef\xbf\xbd"), std::string::npos);
   expect_pop_down_invisible(Terminal::xterm, false, "caf\xe9 au lait", "\xe8!");
 }
+
+// A full screen that shrinks and grows, as tmux 3.3a shows it: rows come
+// back from the history at the top and the cursor moves down with them.
+TEST(ScreenPopDown, AWindowThatGrowsTakesRowsBackFromTheHistory) {
+  std::string numbers;
+  for (int i = 1; i <= 60; ++i) numbers += std::to_string(i) + "\r\n";
+  struct Step {
+    int rows, cols;
+    const char* top;
+    int cursor_row;
+  };
+  const Step steps[] = {{40, 120, "22", 39}, {10, 100, "52", 9}, {30, 100, "32", 29}};
+  for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
+    ScreenModel m(25, 80);
+    m.set_terminal(terminal, true);
+    feed(m, numbers + "$ ");
+    for (const Step& step : steps) {
+      m.resize(step.rows, step.cols);
+      int row, col;
+      m.cursor(row, col);
+      EXPECT_EQ(m.row_text(0), step.top);
+      EXPECT_EQ(row, step.cursor_row);
+      EXPECT_EQ(col, 2);
+      EXPECT_EQ(m.row_text(row), "$");
+    }
+  }
+  // What a clear took away does not come back; under tmux the screen
+  // cleared is not taken back either.
+  ScreenModel xterm(25, 80), tmux(25, 80);
+  tmux.set_terminal(Terminal::tmux, true);
+  for (ScreenModel* m : {&xterm, &tmux}) {
+    feed(*m, numbers + "\x1b[3J");
+    m->resize(30, 80);
+    EXPECT_EQ(m->row_text(0), "37");
+    feed(*m, numbers + "\x1b[2J");
+    m->resize(35, 80);
+  }
+  EXPECT_EQ(xterm.row_text(0), "27");
+  EXPECT_EQ(tmux.row_text(0), "");
+}
