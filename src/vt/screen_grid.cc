@@ -111,11 +111,11 @@ void ScreenModel::keep_in_history(int n) {
   }
 }
 
-void ScreenModel::scroll_up(int from, int to, int n) {
+void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   auto& rows = screen();
-  if (from == 0 && !alternate_) keep_in_history(n);
+  if (into_history && from == 0 && !alternate_) keep_in_history(n);
   std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
   clear_rows(to - n + 1, to + 1);
 }

@@ -24,7 +24,10 @@ void ScreenModel::set_terminal(Terminal terminal, bool utf8) {
   tracker_.set_separate_mouse_encodings(terminal == Terminal::tmux);
 }
 
-void ScreenModel::place_cursor(int row, int col) { move_to(row, col); }
+// In origin mode a terminal's cursor never leaves the scroll region.
+void ScreenModel::place_cursor(int row, int col) {
+  move_to(tracker_.modes().origin ? std::clamp(row, top(), bottom()) : row, col);
+}
 
 bool ScreenModel::row_known(int row) const {
   return row >= 0 && row < rows_ && screen()[static_cast<std::size_t>(row)].known;

@@ -149,7 +149,7 @@ class ScreenModel : private OutputHandler {
   void move_to(int row, int col);  // absolute, clamped
   void line_feed();
   void reverse_line_feed();
-  void scroll_up(int top, int bottom, int n);
+  void scroll_up(int top, int bottom, int n, bool into_history = true);  // not for DL
   void keep_in_history(int n);
   void scroll_down(int top, int bottom, int n);
   void clear_cells(int row, int from, int to);  // [from, to), mending cut wide characters

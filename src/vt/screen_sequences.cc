@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 void ScreenModel::control(unsigned char c) {
   switch (c) {
@@ -18,8 +19,11 @@ void ScreenModel::control(unsigned char c) {
   last_printed_ = 0;
   switch (c) {
     case '\b':
-      if (cursor_.wrap_pending) cursor_.wrap_pending = false;
+      // From a wrap pending, xterm goes back a column from the last one,
+      // tmux to it.
+      if (cursor_.wrap_pending && terminal_ == Terminal::tmux) cursor_.wrap_pending = false;
       else if (cursor_.col > 0) --cursor_.col;
+      cursor_.wrap_pending = false;
       break;
     case '\t': {
       int col = cursor_.col + 1;
@@ -149,6 +153,13 @@ void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
 void ScreenModel::set_private_modes(const Sequence& s, bool on) {
   for (int i = 0; i < s.count; ++i) {
     switch (s.values[i]) {
+      case 3:  // DECCOLM: xterm keeps the width it has; tmux clears the screen
+        if (terminal_ == Terminal::tmux) {
+          if (!alternate_) history_.clear();
+          clear_rows(0, rows_);
+          move_to(tracker_.modes().origin ? top() : 0, 0);
+        }
+        break;
       case 6: move_to(on ? top() : 0, 0); break;
       case 25: cursor_visible_ = on; break;
       case 47: case 1047: switch_screen(on, false); break;
@@ -171,8 +182,15 @@ std::string ScreenModel::take_replies() {
 
 void ScreenModel::csi(const Sequence& s) {
   char f = s.final;
-  // The few sequences that leave a pending wrap alone.
-  bool keeps_wrap = s.intermediates == 0 && (f == 'm' || f == 'n' || f == 'c' || f == 'h' || f == 'l');
+  // tmux keeps a cursor that has written the last column past it, where
+  // xterm keeps it on the last column with a wrap pending: there erasing,
+  // inserting and deleting cells leave the row alone, and what does not
+  // move the cursor leaves the wrap pending.
+  bool tmux = terminal_ == Terminal::tmux;
+  bool past_end = tmux && cursor_.wrap_pending;
+  // The sequences that leave a pending wrap alone.
+  bool keeps_wrap = s.intermediates == 0 &&
+                    std::string_view(tmux ? "mnchlb@PXKJLMSTgIae" : "mnchlb").find(f) != std::string_view::npos;
   if (!keeps_wrap) cursor_.wrap_pending = false;
   if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
     Cursor fresh;
@@ -196,21 +214,26 @@ void ScreenModel::csi(const Sequence& s) {
   int n = s.value(0, 1);
   int origin_top = tracker_.modes().origin ? top() : 0;
   switch (f) {
-    case '@': insert_cells(n); break;
+    case '@':
+      if (!past_end) insert_cells(n);
+      break;
     case 'A': case 'F': {  // up; F also to the first column
       int limit = cursor_.row >= top() ? top() : 0;
       cursor_.row = std::max(limit, cursor_.row - n);
       if (f == 'F') cursor_.col = 0;
       break;
     }
-    case 'B': case 'e': case 'E': {  // down; E also to the first column
+    case 'B': case 'e': case 'E': {  // down; E also to the first column; tmux has no VPR
+      if (tmux && f == 'e') break;
       int limit = cursor_.row <= bottom() ? bottom() : rows_ - 1;
       cursor_.row = std::min(limit, cursor_.row + n);
       if (f == 'E') cursor_.col = 0;
       break;
     }
-    case 'C': case 'a': cursor_.col = std::min(cols_ - 1, cursor_.col + n); break;
-    case 'D': cursor_.col = std::max(0, cursor_.col - n); break;
+    case 'C': case 'a':
+      if (!(tmux && f == 'a')) cursor_.col = std::min(cols_ - 1, cursor_.col + n);  // tmux has no HPR
+      break;
+    case 'D': cursor_.col = std::max(0, (past_end ? cols_ : cursor_.col) - n); break;
     case 'G': case '`': move_to(cursor_.row, n - 1); break;
     case 'H': case 'f': {
       int row = s.value(0, 1) - 1 + origin_top;
@@ -225,6 +248,7 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     }
     case 'I':
+      if (tmux) break;  // no CHT
       for (int i = 0; i < std::min(n, cols_); ++i) control('\t');
       break;
     case 'Z':
@@ -235,7 +259,12 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     case 'J':
       switch (s.value(0, 0, false)) {
-        case 0: clear_cells(cursor_.row, cursor_.col, cols_); clear_rows(cursor_.row + 1, rows_); break;
+        case 0:
+          // tmux moves a screen cleared from the top into its history.
+          if (tmux && !alternate_ && cursor_.row == 0 && cursor_.col == 0) history_.clear();
+          clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_);
+          clear_rows(cursor_.row + 1, rows_);
+          break;
         case 1: clear_rows(0, cursor_.row); clear_cells(cursor_.row, 0, cursor_.col + 1); break;
         case 2:
           // tmux moves the screen into its history, past what a grow
@@ -249,28 +278,38 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     case 'K':
       switch (s.value(0, 0, false)) {
-        case 0: clear_cells(cursor_.row, cursor_.col, cols_); break;
+        case 0: clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_); break;
         case 1: clear_cells(cursor_.row, 0, cursor_.col + 1); break;
         case 2: clear_cells(cursor_.row, 0, cols_); break;
         default: break;
       }
       break;
-    case 'X': clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_)); break;
-    case 'P': delete_cells(n); break;
-    case 'L': case 'M':
-      if (cursor_.row >= top() && cursor_.row <= bottom()) {
-        if (f == 'L') scroll_down(cursor_.row, bottom(), n);
-        else scroll_up(cursor_.row, bottom(), n);
-        cursor_.col = 0;
-      }
+    case 'X':
+      if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_));
       break;
+    case 'P':
+      if (!past_end) delete_cells(n);
+      break;
+    case 'L': case 'M': {
+      // xterm: inside the scroll region, to its bottom, and to the first
+      // column; tmux keeps the column, and outside the region works to the
+      // bottom of the screen.
+      bool inside = cursor_.row >= top() && cursor_.row <= bottom();
+      if (!inside && !tmux) break;
+      int last = inside ? bottom() : rows_ - 1;
+      if (f == 'L') scroll_down(cursor_.row, last, n);
+      else scroll_up(cursor_.row, last, n, false);
+      if (!tmux) cursor_.col = 0;
+      break;
+    }
     case 'S': scroll_up(top(), bottom(), n); break;
     case 'T':
       if (s.count <= 1) scroll_down(top(), bottom(), n);
       break;
     case 'b':
       // Repeat the character just written, to the end of the line at most.
-      if (last_printed_ != 0) {
+      // tmux repeats only ASCII, and nothing past the last column.
+      if (last_printed_ != 0 && !(tmux && (past_end || last_printed_ >= 0x80))) {
         char32_t c = last_printed_;
         int times = std::min(n, cols_ - cursor_.col);
         for (int i = 0; i < times; ++i) print(c);

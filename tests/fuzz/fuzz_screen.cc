@@ -57,6 +57,18 @@ class Input {
   std::abort();
 }
 
+// Under tmux a wrap may be pending over an erased last cell; the repaint
+// writes a blank of the same colours there.
+bool blank_for_erased(const ScreenModel& a, const ScreenModel& b, int row, int col) {
+  int cursor_row, cursor_col;
+  a.cursor(cursor_row, cursor_col);
+  const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
+  ScreenModel::Pen erased;
+  erased.bg = x.pen.bg;
+  return a.wrap_pending() && row == cursor_row && col == a.cols() - 1 && x.ch == 0 && x.width == 1 &&
+         y.ch == ' ' && y.mark[0] == 0 && y.width == 1 && y.pen == erased;
+}
+
 // Everything the repaint gives back: the cells of the rows the model
 // knows, the cursor and its pending wrap, the pen, the character sets and
 // the modes (but the left and right margins, which it leaves out). With
@@ -66,7 +78,7 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
   for (int row = 0; cells && row < a.rows(); ++row) {
     if (!a.row_known(row)) continue;
     for (int col = 0; col < a.cols(); ++col)
-      if (!(b.cell(row, col) == a.cell(row, col))) {
+      if (!(b.cell(row, col) == a.cell(row, col)) && !blank_for_erased(a, b, row, col)) {
         const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
         std::fprintf(stderr, "U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d against U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d\n",
                      static_cast<unsigned>(x.ch), static_cast<unsigned>(x.mark[0]), x.width, x.pen.flags, x.pen.fg.type, x.pen.fg.r, x.pen.bg.type, x.pen.bg.r,

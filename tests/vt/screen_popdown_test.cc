@@ -162,3 +162,38 @@ TEST(ScreenPopDown, AWindowThatGrowsTakesRowsBackFromTheHistory) {
   EXPECT_EQ(xterm.row_text(0), "27");
   EXPECT_EQ(tmux.row_text(0), "");
 }
+
+// Where tmux departs from xterm (as tmux 3.3a shows it), each rule gives
+// its own terminal's screen and keeps it across a pop-up.
+TEST(ScreenPopDown, EachTerminalsOwnRulesWhereTheyDiffer) {
+  const std::string x80(80, 'x'), x79(79, 'x'), x78(78, 'x');
+  struct Case {
+    const char* name;
+    std::string output;
+    int row;
+    std::string xterm, tmux;
+  };
+  const Case cases[] = {
+      {"EL with a wrap pending", x80 + "\x1b[K", 0, x79, x80},
+      {"ECH with a wrap pending", x80 + "\x1b[X", 0, x79, x80},
+      {"DCH with a wrap pending, then a character", x80 + "\x1b[PZ", 0, x79 + "Z", x80},
+      {"CUB from a wrap pending", x80 + "\x1b[2DZ", 0, std::string(77, 'x') + "Zxx", x78 + "Zx"},
+      {"BS from a wrap pending", x80 + "\bZ", 0, x78 + "Zx", x79 + "Z"},
+      {"IL keeps the column under tmux", "line1\r\nline2\x1b[2;3H\x1b[LZ", 1, "Z", "  Z"},
+      {"IL outside the region", "\x1b[5;10r\x1b[15;1Htext\x1b[12;1H\x1b[2L", 16, "", "text"},
+      {"CHT, HPR and VPR", "ab\x1b[2Ic\x1b[3ad\x1b[2ee", 0, "ab              c   d", "abcde"},
+      {"DECCOLM", "text\x1b[5;5H\x1b[?3lZ", 0, "text", "Z"},
+      {"REP after a character past ASCII", "\xc3\xa9\x1b[2b", 0, "\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
+      bool xterm = terminal == Terminal::xterm;
+      SCOPED_TRACE(std::string(c.name) + (xterm ? " (xterm)" : " (tmux)"));
+      ScreenModel m(25, 80);
+      m.set_terminal(terminal, true);
+      feed(m, c.output);
+      EXPECT_EQ(m.row_text(c.row), xterm ? c.xterm : c.tmux);
+      expect_pop_down_invisible(terminal, true, c.output, "!");
+    }
+  }
+}
