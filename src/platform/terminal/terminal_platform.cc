@@ -64,6 +64,7 @@ class TerminalPlatform : public Platform {
   void place_cursor(const VideoState& video);
   void show_size_notice();
   void follow_resize();
+  bool follow_wakes();
   Wake wait_for_input(int timeout_ms);
   int colour_pair(int foreground, int background);
 
@@ -128,9 +129,11 @@ void TerminalPlatform::enter_screen() {
     depth_ = colour_depth(COLORS);
   // What a signal handler writes before giving the modes back. The
   // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile.
+  // normal screen when the window grew meanwhile. After a stop the
+  // handler enters the alternate screen again, and the picture is drawn anew.
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                                      terminal_string("rmcup"));
+                                      terminal_string("rmcup"),
+                              terminal_string("smcup"));
 
   const std::string acsc = terminal_string("acsc");
   for (char letter : std::string_view("lqkxmjtuwvn"))
@@ -169,10 +172,7 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) {
-    if (host_) host_->sync_size();
-    follow_resize();
-  }
+  follow_wakes();
   draw(video);
 }
 
@@ -189,8 +189,6 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
         decoder_.timeout();
         break;
       case Wake::resize:
-        if (host_) host_->sync_size();
-        follow_resize();
         draw(video);
         break;
       case Wake::hang_up:
@@ -272,16 +270,29 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
       return Wake::hang_up;
     }
     if (n == 0) return Wake::timeout;
-    if (fds[1].revents & POLLIN) {
-      take_resize();
-      return Wake::resize;
-    }
+    if ((fds[1].revents & POLLIN) && follow_wakes()) return Wake::resize;
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
     // The wait is over when its time is, however much the shell prints.
     if (timeout_ms >= 0 && left == 0) return Wake::timeout;
     if (fds[2].revents) host_->pump_output();
   }
+}
+
+// A resize, or the program going on after a stop: the picture is drawn
+// again from a blank terminal, at the size it has now.
+bool TerminalPlatform::follow_wakes() {
+  TerminalWakes wakes = take_wakes();
+  if (!wakes.resized && !wakes.continued) return false;
+  if (wakes.continued && cursor_shown_ >= 0) {
+    // The stop showed the cursor, but curses takes it to be as it was:
+    // turned the other way, the next placing sets it again.
+    curs_set(cursor_shown_ ? 0 : 1);
+    cursor_shown_ = -1;
+  }
+  if (host_) host_->sync_size();
+  follow_resize();
+  return true;
 }
 
 void TerminalPlatform::follow_resize() {
