@@ -13,13 +13,6 @@ flags_are() { [[ "$(flags "$1")" == "$2" ]]; }
 # The line settings of the session's terminal, as stty -g shows them.
 line_settings() { stty -g -F "$(T display -p -t "$1" '#{pane_tty}')"; }
 raw_again() { stty -a -F "$(T display -p -t "$1" '#{pane_tty}')" | grep -q -- '-icanon'; }
-# pid_from SESSION: qel's process id as its shell's QEL_RESIDENT shows it.
-pid_from() {
-  T send-keys -t "$1" 'echo "qel-pid=$QEL_RESIDENT."' Enter
-  wait_for "$1" "qel-pid=" || return 1
-  screen "$1" | sed -n 's/^qel-pid=\([0-9][0-9]*\)\.$/\1/p' | tail -1
-}
-
 # --- Under dash, which leaves the terminal as a stopped job gave it back --
 # So what the terminal shows while qel is stopped is what qel gave back.
 T new-session -d -s plain -x 80 -y 25 "cd '$WORK'; exec dash -i"
@@ -27,7 +20,7 @@ T send-keys -t plain "PS1='dash\$ '; stty -g > before.txt; echo dash-\"ready\"" 
 expect plain "dash-ready" "dash's prompt"
 T send-keys -t plain "SHELL=/bin/sh '$QEL' s" Enter
 expect plain "Activate with CTRL-ALT-C" "banner"
-pid=$(pid_from plain)
+pid=$(shell_number plain QEL_RESIDENT)
 [[ -n "$pid" ]] || fail "no QEL_RESIDENT in the hosted shell"
 before=$(cat "$WORK/before.txt")
 
@@ -76,7 +69,7 @@ T send-keys -t job "PS1='outer\$ '; echo bash-\"ready\"" Enter
 expect job "bash-ready" "outer prompt"
 T send-keys -t job "SHELL=/bin/sh '$QEL' s" Enter
 expect job "Activate with CTRL-ALT-C" "banner under bash"
-pid=$(pid_from job)
+pid=$(shell_number job QEL_RESIDENT)
 [[ -n "$pid" ]] || fail "no QEL_RESIDENT under bash"
 
 # While the shell is shown.
