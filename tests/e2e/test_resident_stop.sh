@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Resident mode stopped from outside (SIGTSTP) and continued: the terminal
-# is given back as it was found while stopped, and taken again, with the
-# shell's screen or the calculator repainted, when continued.
+# Stopped from outside (SIGTSTP) and continued, the calculator alone and in
+# resident mode: the terminal is given back as it was found while stopped,
+# and taken again, with the calculator or the shell's screen repainted, when
+# continued.
 # Usage: test_resident_stop.sh path/to/qel
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -18,11 +19,31 @@ raw_again() { stty -a -F "$(T display -p -t "$1" '#{pane_tty}')" | grep -q -- '-
 T new-session -d -s plain -x 80 -y 25 "cd '$WORK'; exec dash -i"
 T send-keys -t plain "PS1='dash\$ '; stty -g > before.txt; echo dash-\"ready\"" Enter
 expect plain "dash-ready" "dash's prompt"
+before=$(cat "$WORK/before.txt")
+
+# The calculator alone, stopped and continued.
+T send-keys -t plain "clear; '$QEL' r" Enter
+expect plain "ESC to Quit" "plain qel"
+T send-keys -t plain 3 Enter 4 +
+expect plain "7.00" "keys in plain qel"
+pid=$(ps -o pid= --ppid "$(T display -p -t plain '#{pane_pid}')" | head -1 | tr -d ' ')
+kill -TSTP "$pid"
+wait_until 5 stopped "$pid" || fail "SIGTSTP did not stop plain qel"
+[[ "$(flags plain)" == "0 0 0 1" ]] || fail "plain qel stopped: terminal modes $(flags plain)"
+[[ "$(line_settings plain)" == "$before" ]] || fail "plain qel stopped: line settings not given back"
+T send-keys -t plain fg Enter
+expect plain "ESC to Quit" "plain qel continued: the calculator repainted"
+T send-keys -t plain 2 '*'
+expect plain "14.00" "keys after plain qel continued"
+T send-keys -t plain Escape
+wait_until 5 flags_are plain "0 0 0 1" || fail "plain qel after ESC: terminal modes $(flags plain)"
+T send-keys -t plain 'clear; echo "plain $?"' Enter
+expect plain "plain 0" "plain qel's exit status"
+
 T send-keys -t plain "SHELL=/bin/sh '$QEL' s" Enter
 expect plain "Activate with CTRL-ALT-C" "banner"
 pid=$(shell_number plain QEL_RESIDENT)
 [[ -n "$pid" ]] || fail "no QEL_RESIDENT in the hosted shell"
-before=$(cat "$WORK/before.txt")
 
 # A full-screen program's modes: the alternate screen, application cursor
 # keys and keypad.

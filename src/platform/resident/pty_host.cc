@@ -264,7 +264,9 @@ void ResidentHost::seed_cursor() {
   std::string got;
   for (;;) {
     struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, kCursorReplyMilliseconds) <= 0) break;
+    int ready = poll(&in, 1, kCursorReplyMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;  // a resize, or a stop and continue
+    if (ready <= 0) break;
     char c;
     if (read(STDIN_FILENO, &c, 1) != 1) break;
     got += c;

@@ -83,7 +83,7 @@ void stop_and_go_on(int) {
     termios current{};
     bool have_current = tcgetattr(STDIN_FILENO, &current) == 0;
     write_all(armed.leave, armed.leave_length);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &armed.saved);
+    tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
 
     struct sigaction stop {}, mine {};
     stop.sa_handler = SIG_DFL;
