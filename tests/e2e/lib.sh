@@ -102,6 +102,12 @@ expect_prompt() {
 # run_command SESSION COMMAND LINE [WHAT [SECONDS]]: types COMMAND and Enter,
 # then waits for its output LINE and the prompt after it.
 run_command() { T send-keys -t "$1" "$2" Enter; expect_prompt "$1" "$3" "${4:-$2}" "${5:-5}"; }
+# clear_screen SESSION: types clear and waits for the prompt at the top.
+clear_screen() {
+  T send-keys -t "$1" clear Enter
+  wait_until 5 cleared "$1" || { fail "clear did not clear"; screen "$1"; }
+}
+cleared() { at_prompt "$1" && [ "$(T display -p -t "$1" '#{cursor_y}')" = 0 ]; }
 # picture SESSION [CAPTURE-FLAG [FORMAT]]: the screen (capture-pane -p with
 # CAPTURE-FLAG, e.g. -e for the attributes) and FORMAT (the cursor unless
 # given). Taken once the screen is known to be complete: at a prompt, or
