@@ -40,7 +40,7 @@ constexpr int kSequenceWaitMs = 50;
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform(std::string term, bool alternate_screen)
-      : term_(std::move(term)), alternate_screen_(alternate_screen) {}
+      : term_(std::move(term)), alternate_screen_(alternate_screen), has_clipboard_(terminal_type_has_clipboard(term_)) {}
   ~TerminalPlatform() override { leave_screen(); }
 
   KeyCode read_keystroke(const VideoState& video) override;
@@ -52,7 +52,7 @@ class TerminalPlatform : public Platform {
   bool printer_ready(int port) override { return printers_.ready(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return printers_.open(port); }
   void go_background(char hot_key_letter) override;
-  void copy_to_clipboard(std::string_view text) override;
+  bool copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
   void set_report(std::string report) { report_ = std::move(report); }
 
@@ -69,6 +69,7 @@ class TerminalPlatform : public Platform {
 
   std::string term_;
   bool alternate_screen_;  // the terminal type has one (smcup)
+  bool has_clipboard_;     // the terminal type may keep a clipboard
   bool entered_ = false;
   termios saved_{};
   FILE* output_ = nullptr;
@@ -242,13 +243,15 @@ void TerminalPlatform::go_background(char hot_key_letter) {
 }
 
 // The terminal takes the sequence as a string and shows nothing of it,
-// whether it keeps a clipboard or not.
-void TerminalPlatform::copy_to_clipboard(std::string_view text) {
-  if (!entered_) return;
+// whether it keeps a clipboard or not; whether it kept the text, no terminal
+// says without being asked to give the clipboard back, which is not done.
+bool TerminalPlatform::copy_to_clipboard(std::string_view text) {
+  if (!entered_ || !has_clipboard_) return false;
   std::fflush(output_);
   std::string sequence = clipboard_sequence(text);
   std::fwrite(sequence.data(), 1, sequence.size(), output_);
   std::fflush(output_);
+  return true;
 }
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
