@@ -1,6 +1,8 @@
 // The shell-screen model alone on dense output: three workloads fed
 // straight into an 80 x 25 ScreenModel in 16 KB pieces (the relay's read
-// size), bytes per second.
+// size), bytes per second. Instructions per byte, repeatably:
+//   QEL_BENCH_MB=2 valgrind --tool=callgrind screen_model_bench --benchmark_min_time=0
+// and the inclusive count of ScreenModel::feed.
 //   seq     what `seq 1 2000000` prints through a terminal (CR LF lines);
 //   mixed   text with SGR colour changes, UTF-8 (accents, box lines, CJK)
 //           and a line feed every 40-120 columns;
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -15,7 +18,14 @@
 
 namespace {
 constexpr std::size_t kPiece = 16 * 1024;
-constexpr std::size_t kSize = 32 * 1024 * 1024;
+
+// The size of the mixed and random workloads: 32 MB, or QEL_BENCH_MB (a
+// smaller one for callgrind).
+std::size_t workload_size() {
+  const char* mb = std::getenv("QEL_BENCH_MB");
+  long n = mb ? std::atol(mb) : 0;
+  return static_cast<std::size_t>(n > 0 ? n : 32) * 1024 * 1024;
+}
 
 std::string seq_output() {
   std::string out;
@@ -80,12 +90,12 @@ void BM_ModelSeq(benchmark::State& state) {
 }
 
 void BM_ModelMixedText(benchmark::State& state) {
-  static const std::string bytes = mixed_text(kSize);
+  static const std::string bytes = mixed_text(workload_size());
   feed_all(state, bytes);
 }
 
 void BM_ModelRandomBytes(benchmark::State& state) {
-  static const std::string bytes = random_bytes(kSize);
+  static const std::string bytes = random_bytes(workload_size());
   feed_all(state, bytes);
 }
 }  // namespace
