@@ -82,9 +82,9 @@ done
 # --- Ctrl-Y, resident: typed into the shell ----------------------------
 start res s
 expect res "Installed in background" "banner"
-sleep 0.3
+expect_prompt res "" "the hosted shell"
 T send-keys -t res 'echo '
-sleep 0.2
+wait_until 5 cursor_after res "${PROMPT}echo " || fail "the start of the command line"
 T send-keys -t res -H 1b 03
 expect res " | Resident" "pop-up"
 T send-keys -t res 6 Enter 7 '*'
@@ -93,9 +93,7 @@ T send-keys -t res C-y
 wait_gone res " | Resident" || fail "Ctrl-Y did not pop the calculator down"
 expect res "echo 42.00" "the shell's line after Ctrl-Y"
 T send-keys -t res Enter
-tries=100
-until screen res | grep -qx "42.00" || (( --tries == 0 )); do sleep 0.05; done
-(( tries > 0 )) || { fail "Enter did not print 42.00"; screen res; }
+expect_prompt res "42.00" "Enter after Ctrl-Y"
 
 # A program that turns bracketed paste on and shows what it reads.
 cat > "$WORK/paste.sh" <<'SCRIPT'
