@@ -30,6 +30,8 @@ const char* usage_text() {
          "Keys: the normal screen lists them all. ESC leaves the calculator.\n"
          "  Ctrl-C  copy x to the terminal's clipboard (OSC 52)\n"
          "  Ctrl-Y  resident: pop down and type x into the shell; else as Ctrl-C\n"
+         "  paste   a pasted number (bracketed paste) becomes x; other text is\n"
+         "          refused, never run as keys\n"
          "\n"
          "Exit status 0; 2 for a usage or terminal error.\n";
 }
