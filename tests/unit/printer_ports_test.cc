@@ -31,6 +31,7 @@ class PortsPlatform : public Platform {
   LptPorts lpt;
 
   KeyCode read_keystroke(const VideoState& v) override { return base_.read_keystroke(v); }
+  Paste take_paste() override { return base_.take_paste(); }
   void present(const VideoState& v) override { base_.present(v); }
   void enter_screen() override { base_.enter_screen(); }
   void leave_screen() override { base_.leave_screen(); }
