@@ -30,6 +30,8 @@ const char* usage_text() {
          "Keys: the normal screen lists them all. ESC leaves the calculator.\n"
          "  Ctrl-C  send x to the terminal's clipboard (OSC 52)\n"
          "  Ctrl-Y  resident: pop down and type x into the shell; else as Ctrl-C\n"
+         "  paste   a pasted number (bracketed paste) becomes x; other text is\n"
+         "          refused, never run as keys\n"
          "\n"
          "The clipboard: kitty, foot, WezTerm, alacritty and Windows Terminal keep\n"
          "the text sent; tmux with \"set -g set-clipboard on\"; xterm with the resource\n"

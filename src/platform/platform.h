@@ -35,7 +35,12 @@ class Platform {
   // to wait, so the terminal is updated once per key read.
   // Ends the program: throws ProgramExit{1} when no key can come any more
   // (the terminal hung up, or its input ended).
+  // A paste is one keystroke of its own, key::paste, never the keys of its
+  // text.
   virtual KeyCode read_keystroke(const VideoState& video) = 0;
+  // The paste that read_keystroke last returned as key::paste (taken once;
+  // afterwards, or before any, a Paste that is not whole).
+  virtual Paste take_paste() = 0;
 
   // Show `video` without waiting (the last screen before leaving).
   virtual void present(const VideoState& video) = 0;
