@@ -46,6 +46,7 @@ class HeadlessPlatform : public Platform {
   int backgrounds = 0;
   std::string clipboard;  // the last text copied
   int copies = 0;
+  bool has_clipboard = true;  // false: a terminal type known to keep none
   std::string typed;      // text typed into the hosted program, in order
   std::deque<Paste> pastes;  // the texts of the key::paste keystrokes, in order
 
@@ -75,9 +76,11 @@ class HeadlessPlatform : public Platform {
     ++backgrounds;
     if (keys.empty()) throw KeysExhausted{};
   }
-  void copy_to_clipboard(std::string_view text) override {
+  bool copy_to_clipboard(std::string_view text) override {
+    if (!has_clipboard) return false;
     clipboard = text;
     ++copies;
+    return true;
   }
   void type_into_host(std::string_view text) override { typed += text; }
 };

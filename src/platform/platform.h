@@ -69,8 +69,11 @@ class Platform {
   // it ends.
   virtual void go_background(char hot_key_letter) = 0;
 
-  // Put `text` on the terminal's clipboard (a terminal without one ignores it).
-  virtual void copy_to_clipboard(std::string_view text) = 0;
+  // Send `text` to the terminal for its clipboard. Returns false, having
+  // sent nothing, when the terminal is known to keep no clipboard. True
+  // means only that the text went out: a terminal that keeps none, or does
+  // not allow programs to set it, drops it without a word.
+  virtual bool copy_to_clipboard(std::string_view text) = 0;
   // Resident: at the next go_background, type `text` into the hosted program as if typed.
   virtual void type_into_host(std::string_view text) = 0;
 };

@@ -113,6 +113,7 @@ class ScreenModel : private OutputHandler {
   };
 
   void print(char32_t c) override;
+  void print_ascii(const char* text, std::size_t length) override;
   void control(unsigned char c) override;
   void sequence(const Sequence& s) override;
   void csi(const Sequence& s);

@@ -12,7 +12,20 @@ std::string private_set(int mode, bool on) {
 }  // namespace
 
 void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& handler) {
-  for (std::size_t i = 0; i < length; ++i) byte(static_cast<unsigned char>(bytes[i]), handler);
+  std::size_t i = 0;
+  while (i < length) {
+    // Plain text goes to the handler a run at a time.
+    if (state_ == State::ground && utf8_need_ == 0) {
+      std::size_t run = i;
+      while (run < length && static_cast<unsigned char>(bytes[run]) - 0x20u < 0x5fu) ++run;
+      if (run > i) {
+        handler.print_ascii(bytes + i, run - i);
+        i = run;
+        continue;
+      }
+    }
+    byte(static_cast<unsigned char>(bytes[i++]), handler);
+  }
 }
 
 void OutputParser::start_sequence(Sequence::Kind kind) {

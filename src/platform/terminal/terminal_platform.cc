@@ -46,7 +46,7 @@ constexpr std::string_view kPasteModeOn = "\x1b[?2004h", kPasteModeOff = "\x1b[?
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform(std::string term, bool alternate_screen)
-      : term_(std::move(term)), alternate_screen_(alternate_screen) {}
+      : term_(std::move(term)), alternate_screen_(alternate_screen), has_clipboard_(terminal_type_has_clipboard(term_)) {}
   ~TerminalPlatform() override { leave_screen(); }
 
   KeyCode read_keystroke(const VideoState& video) override;
@@ -59,7 +59,7 @@ class TerminalPlatform : public Platform {
   bool printer_ready(int port) override { return printers_.ready(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return printers_.open(port); }
   void go_background(char hot_key_letter) override;
-  void copy_to_clipboard(std::string_view text) override;
+  bool copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
   void set_report(std::string report) { report_ = std::move(report); }
 
@@ -78,6 +78,7 @@ class TerminalPlatform : public Platform {
 
   std::string term_;
   bool alternate_screen_;  // the terminal type has one (smcup)
+  bool has_clipboard_;     // the terminal type may keep a clipboard
   bool entered_ = false;
   termios saved_{};
   FILE* output_ = nullptr;
@@ -255,10 +256,12 @@ void TerminalPlatform::go_background(char hot_key_letter) {
 }
 
 // The terminal takes the sequence as a string and shows nothing of it,
-// whether it keeps a clipboard or not.
-void TerminalPlatform::copy_to_clipboard(std::string_view text) {
-  if (!entered_) return;
+// whether it keeps a clipboard or not; whether it kept the text, no terminal
+// says without being asked to give the clipboard back, which is not done.
+bool TerminalPlatform::copy_to_clipboard(std::string_view text) {
+  if (!entered_ || !has_clipboard_) return false;
   write_sequence(clipboard_sequence(text));
+  return true;
 }
 
 // Past curses, between its refreshes (which leave nothing of it unwritten).
