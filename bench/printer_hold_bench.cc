@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
   };
   const Printer printers[] = {
       {"FIFO, reader never reads", fifo},
-      {"|sleep 1000", record + "exec sleep 1000"},
-      {"|reads 1 byte a second", record + "while [ \"$(dd bs=1 count=1 status=none | wc -c)\" -eq 1 ]; do sleep 1; done"},
+      // The names are Markdown table cells: a bar is escaped.
+      {"\\|sleep 1000", record + "exec sleep 1000"},
+      {"\\|reads 1 byte a second", record + "while [ \"$(dd bs=1 count=1 status=none | wc -c)\" -eq 1 ]; do sleep 1; done"},
   };
 
   std::printf("%d runs, %d tape entries each; the longest hold of each kind, in ms\n\n", runs, kEntries);
