@@ -172,6 +172,7 @@ void ResidentHost::sync_size() {
   if (rows == rows_ && cols == cols_) return;
   rows_ = rows;
   cols_ = cols;
+  feed_.settle();
   model_.resize(rows, cols);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -198,6 +199,13 @@ bool ResidentHost::read_output(bool to_terminal) {
   }
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
+    if (relaying_) {
+      // The model takes this piece while the next is read; the leave
+      // sequence follows it up to the piece before.
+      follow_leave_sequence();
+      feed_.start(buffer, filled);
+      return open;
+    }
     model_.feed(buffer, filled);
     // While the shell is shown the real terminal answers its queries;
     // while the calculator is up the model does, up to a bounded amount
@@ -250,6 +258,7 @@ void ResidentHost::pump_output() {
 // Asks the terminal where its cursor is, so the model starts in step with
 // it. Keys typed meanwhile are kept for the shell.
 void ResidentHost::seed_cursor() {
+  feed_.settle();
   write_terminal("\x1b[6n", 4);
   std::string got;
   for (;;) {
@@ -303,6 +312,7 @@ void ResidentHost::printed_before(std::string text) {
 }
 
 void ResidentHost::follow_leave_sequence() {
+  feed_.settle();
   if (model_.alternate_screen() == leave_alternate_) return;
   leave_alternate_ = model_.alternate_screen();
   set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
@@ -331,6 +341,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // Output that came while the calculator was up goes into the model first,
   // so the repaint shows it; without a repaint it goes straight on.
   if (!read_output(!repaint)) finish();
+  feed_.settle();
   if (repaint) write_terminal(model_.repaint());
   follow_leave_sequence();
   write_to_shell();
@@ -367,7 +378,12 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     } else {
       holding = false;
     }
-    int ready = wait == 0 ? 0 : poll(fds, 4, wait);
+    int ready = wait == 0 ? 0 : poll(fds, 4, 0);
+    if (ready == 0 && wait != 0) {
+      // Nothing waiting: the model catches up before the relay sleeps.
+      follow_leave_sequence();
+      ready = poll(fds, 4, wait);
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -428,11 +444,11 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         finish();
         break;
       }
-      follow_leave_sequence();
     }
     if (fds[1].revents & POLLOUT) write_to_shell();
   }
   disarm_terminal_signals();
+  feed_.settle();
   relaying_ = false;
   if (ended_) {
     write_terminal(ordinary_modes(model_.alternate_screen()));
