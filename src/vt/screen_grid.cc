@@ -70,7 +70,7 @@ constexpr PlaneWidths plane_widths() {
 
 constexpr PlaneWidths kPlaneWidths = plane_widths();
 
-int char_width(char32_t c) {
+inline int char_width(char32_t c) {
   if (c < kPlane) return (kPlaneWidths.bits[c >> 2] >> ((c & 3) * 2)) & 3;
   if (in(kZeroWidth, c)) return 0;
   return in(kWide, c) ? 2 : 1;
@@ -213,7 +213,7 @@ void ScreenModel::put(char32_t c, int width) {
   r.known = true;
 }
 
-void ScreenModel::print(char32_t c) {
+void ScreenModel::write(char32_t c) {
   int width = char_width(c);
   if (width == 0) {
     // A combining character joins the character just written.
@@ -259,8 +259,9 @@ void ScreenModel::print(char32_t c) {
 // in one go: a character needs no width lookup, joins nothing and can cut
 // a wide character only at either end of the part of the run in the row.
 void ScreenModel::print_ascii(const char* text, std::size_t length) {
+  write_text();
   if (tracker_.modes().insert) {
-    OutputHandler::print_ascii(text, length);
+    for (std::size_t i = 0; i < length; ++i) write(static_cast<unsigned char>(text[i]));
     return;
   }
   Pen pen = cursor_.pen;
@@ -269,7 +270,7 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
   while (i < length) {
     // A pending wrap and the last column are left to `print`.
     if (cursor_.wrap_pending || cursor_.col >= cols_ - 1) {
-      print(static_cast<unsigned char>(text[i++]));
+      write(static_cast<unsigned char>(text[i++]));
       continue;
     }
     auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
@@ -293,5 +294,36 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
       cursor_.col = cols_ - 1;
       cursor_.wrap_pending = tracker_.modes().autowrap;
     }
+  }
+}
+
+// The characters gathered, as `write` of each: one a cell wide with room
+// after it in the row is written here, anything else by `write`.
+void ScreenModel::write_text() {
+  std::size_t length = text_length_;
+  text_length_ = 0;
+  const bool insert = tracker_.modes().insert;
+  const bool graphics = cursor_.g[cursor_.shift];
+  const int last = cols_ - 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    char32_t c = text_[i];
+    if (insert || cursor_.wrap_pending || cursor_.col >= last || char_width(c) != 1) {
+      write(c);
+      continue;
+    }
+    auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+    Cell& cell = r.cells[static_cast<std::size_t>(cursor_.col)];
+    bool cut = cell.width != 1;
+    cell.ch = c;
+    cell.mark = 0;
+    cell.width = 1;
+    cell.pen = cursor_.pen;
+    if (graphics && c < 0x80) cell.pen.flags |= line_drawing;
+    if (cut) mend_row(r.cells);
+    r.known = true;
+    last_printed_ = c;
+    last_row_ = cursor_.row;
+    last_col_ = cursor_.col;
+    ++cursor_.col;
   }
 }

@@ -112,8 +112,15 @@ class ScreenModel : private OutputHandler {
     int shift = 0;
   };
 
-  void print(char32_t c) override;
+  // Characters are gathered and written a batch at a time (`write_text`),
+  // before anything else the output does and at the end of each feed.
+  void print(char32_t c) override {
+    text_[text_length_++] = c;
+    if (text_length_ == kTextBatch) write_text();
+  }
   void print_ascii(const char* text, std::size_t length) override;
+  void write_text();
+  void write(char32_t c);  // one character, whatever its width and place
   void control(unsigned char c) override;
   void sequence(const Sequence& s) override;
   void csi(const Sequence& s);
@@ -159,4 +166,7 @@ class ScreenModel : private OutputHandler {
   int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
   std::string replies_;
+  static constexpr std::size_t kTextBatch = 256;
+  char32_t text_[kTextBatch];
+  std::size_t text_length_ = 0;
 };

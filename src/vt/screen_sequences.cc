@@ -8,6 +8,7 @@
 #include <string>
 
 void ScreenModel::control(unsigned char c) {
+  write_text();
   switch (c) {
     case 0x00: case 0x07: case 0x7f:
       return;  // nothing changes
@@ -41,6 +42,7 @@ void ScreenModel::control(unsigned char c) {
 }
 
 void ScreenModel::sequence(const Sequence& s) {
+  write_text();
   tracker_.apply(s);
   if (s.kind == Sequence::Kind::csi) csi(s);
   else escape(s);
@@ -230,7 +232,7 @@ void ScreenModel::csi(const Sequence& s) {
       if (last_printed_ != 0) {
         char32_t c = last_printed_;
         int times = std::min(n, cols_ - cursor_.col);
-        for (int i = 0; i < times; ++i) print(c);
+        for (int i = 0; i < times; ++i) write(c);
       }
       break;
     case 'c':
