@@ -132,7 +132,16 @@ class ScreenModel : private OutputHandler {
     bool origin = false;  // origin mode, kept with a saved cursor
   };
 
-  void print(char32_t c) override;
+  // Characters are gathered and written a batch at a time (`write_text`),
+  // before anything else the output does and at the end of each feed.
+  void print(char32_t c) override {
+    if (c >= 0x80 && c < 0xA0) return;  // a C1 control in UTF-8 takes no cell and does nothing
+    text_[text_length_++] = c;
+    if (text_length_ == kTextBatch) write_text();
+  }
+  void print_ascii(const char* text, std::size_t length) override;
+  void write_text();
+  void write(char32_t c);  // one character, whatever its width and place
   void control(unsigned char c) override;
   void sequence(const Sequence& s) override;
   void csi(const Sequence& s);
@@ -176,10 +185,11 @@ class ScreenModel : private OutputHandler {
   Terminal terminal_ = Terminal::xterm;
   // DECSC's: xterm keeps one for each screen, and saves the normal
   // screen's cursor for the alternate screen in the normal screen's;
-  // tmux keeps one for both, and the normal screen's cursor apart from it.
+  // tmux keeps one for both, and apart from it the pen kept on the way to
+  // the alternate screen with the position CSI ? 1049 h keeps.
   Cursor cursor_, saved_, saved_alternate_, saved_main_;
-  bool saved_main_set_ = false;  // tmux: saved_main_ holds a cursor
   bool alternate_ = false;
+  bool main_saved_ = false;  // tmux: saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
   // The character just written and its cell, for REP and combining
@@ -188,4 +198,7 @@ class ScreenModel : private OutputHandler {
   int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
   std::string replies_;
+  static constexpr std::size_t kTextBatch = 256;
+  char32_t text_[kTextBatch];
+  std::size_t text_length_ = 0;
 };

@@ -83,13 +83,14 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
     set_up(saved_alternate_);
     out += alternate_ ? "\x1b" "7" : "\x1b" "7\x1b[?47l";
   } else {
-    // The alternate screen's own, then the one for both screens.
-    if (saved_main_set_) {
+    // The position and pen kept for leaving the alternate screen, then
+    // the cursor saved for both screens.
+    if (main_saved_) {
       append_move(out, saved_main_.row, saved_main_.col);
       out += pen_sgr(saved_main_.pen);
       out += alternate_ ? "\x1b[?1049h" : "\x1b[?1049h\x1b[?1049l";
     } else if (alternate_) {
-      out += "\x1b[?1047h";
+      out += pen_sgr(saved_main_.pen) + "\x1b[?1047h";
     }
     set_up(saved_);
     out += "\x1b" "7";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 void ScreenModel::control(unsigned char c) {
+  write_text();
   switch (c) {
     case 0x00: case 0x7f:
       return;  // nothing changes
@@ -45,6 +46,7 @@ void ScreenModel::control(unsigned char c) {
 }
 
 void ScreenModel::sequence(const Sequence& s) {
+  write_text();
   tracker_.apply(s);
   if (s.kind == Sequence::Kind::csi) csi(s);
   else escape(s);
@@ -122,31 +124,45 @@ void ScreenModel::escape(const Sequence& s) {
 
 // `with_cursor` (1049): entering saves the cursor and leaving restores it,
 // even where the screen was not switched. xterm saves it as DECSC does, in
-// the slot of the screen shown, and clears the alternate screen even when
-// already there; tmux keeps it apart, the position and the pen alone, and
-// does nothing on the alternate screen.
+// the slot of the screen shown, clears the alternate screen even when
+// already there, and ends any pending wrap. tmux keeps the pen on every way
+// in, the position too with 1049, and leaving with 1049 restores both
+// (even on the normal screen) once a position was kept; the character sets
+// and the shift stay as they are, the alternate screen is cleared with the
+// default background, and a wrap pending at the last column survives only
+// the way in without a save.
 void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
-  cursor_.wrap_pending = false;
-  bool xterm = terminal_ == Terminal::xterm;
-  if (alternate) {
-    if (alternate_ && !(xterm && with_cursor)) return;
-    if (with_cursor && xterm) {
-      save_cursor(saved_slot());
-    } else if (with_cursor) {
-      save_cursor(saved_main_);
-      saved_main_set_ = true;
+  if (terminal_ == Terminal::xterm) {
+    cursor_.wrap_pending = false;
+    if (alternate) {
+      if (with_cursor) save_cursor(saved_slot());
+      else if (alternate_) return;
+      alternate_ = true;
+      clear_rows(0, rows_);
+    } else {
+      alternate_ = false;
+      if (with_cursor) restore_cursor(saved_);
     }
-    alternate_ = true;
-    clear_rows(0, rows_);
     return;
   }
-  alternate_ = false;
-  if (with_cursor && xterm) {
-    restore_cursor(saved_);
-  } else if (with_cursor && saved_main_set_) {
-    cursor_.pen = saved_main_.pen;
-    bool origin = tracker_.modes().origin;
-    move_to(origin ? std::clamp(saved_main_.row, top(), bottom()) : saved_main_.row, saved_main_.col);
+  if (!alternate || with_cursor) cursor_.wrap_pending = false;
+  if (alternate) {
+    if (alternate_) return;
+    saved_main_.pen = cursor_.pen;
+    if (with_cursor) {
+      saved_main_.row = cursor_.row;
+      saved_main_.col = cursor_.col;
+      main_saved_ = true;
+    }
+    alternate_ = true;
+    std::fill(alternate_rows_.begin(), alternate_rows_.end(), Row{std::vector<Cell>(static_cast<std::size_t>(cols_)), true});
+  } else {
+    alternate_ = false;
+    if (with_cursor && main_saved_) {
+      bool origin = tracker_.modes().origin;
+      move_to(origin ? std::clamp(saved_main_.row, top(), bottom()) : saved_main_.row, saved_main_.col);
+      cursor_.pen = saved_main_.pen;
+    }
   }
 }
 
@@ -188,9 +204,11 @@ void ScreenModel::csi(const Sequence& s) {
   // move the cursor leaves the wrap pending.
   bool tmux = terminal_ == Terminal::tmux;
   bool past_end = tmux && cursor_.wrap_pending;
-  // The sequences that leave a pending wrap alone.
+  // The sequences that leave a pending wrap alone: attributes, modes,
+  // reports, tab clears, scrolling, saving the cursor and REP; under tmux
+  // all that leave the cursor where it is.
   bool keeps_wrap = s.intermediates == 0 &&
-                    std::string_view(tmux ? "mnchlb@PXKJLMSTgIae" : "mnchlb").find(f) != std::string_view::npos;
+                    std::string_view(tmux ? "mnchlgSTsb@PXKJLMIae" : "mnchlgSTsb").find(f) != std::string_view::npos;
   if (!keeps_wrap) cursor_.wrap_pending = false;
   if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
     Cursor fresh;
@@ -312,7 +330,7 @@ void ScreenModel::csi(const Sequence& s) {
       if (last_printed_ != 0 && !(tmux && (past_end || last_printed_ >= 0x80))) {
         char32_t c = last_printed_;
         int times = std::min(n, cols_ - cursor_.col);
-        for (int i = 0; i < times; ++i) print(c);
+        for (int i = 0; i < times; ++i) write(c);
       }
       break;
     case 'c':
