@@ -8,15 +8,7 @@
 set -u
 . "$(dirname "$0")/lib.sh"
 state_format='#{cursor_x},#{cursor_y} #{alternate_on} origin=#{origin_flag} mouse=#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag} sgr=#{mouse_sgr_flag} utf8=#{mouse_utf8_flag}'
-pop_up_and_back() {
-  local before
-  before=$(picture "$1" -e "$state_format")
-  T send-keys -t "$1" -H 1b 03
-  expect "$1" " | Resident" "$2: pop-up"
-  T send-keys -t "$1" Escape
-  wait_gone "$1" " | Resident" || fail "$2: ESC did not pop the calculator down"
-  back_to "$1" "$before" -e "$state_format" || fail "$2: the screen after ESC differs"
-}
+pop_up_and_back() { round_trip "$1" "$2" "$state_format"; }
 run() { T send-keys -t "$1" "$2" Enter; }
 row() { T capture-pane -p -t "$1" -S "$2" -E "$2"; }
 
