@@ -46,7 +46,9 @@ class HeadlessPlatform : public Platform {
   int backgrounds = 0;
   std::string clipboard;  // the last text copied
   int copies = 0;
+  bool has_clipboard = true;  // false: a terminal type known to keep none
   std::string typed;      // text typed into the hosted program, in order
+  std::deque<Paste> pastes;  // the texts of the key::paste keystrokes, in order
 
   KeyCode read_keystroke(const VideoState&) override {
     if (keys.empty()) throw KeysExhausted{};
@@ -54,6 +56,12 @@ class HeadlessPlatform : public Platform {
     KeyCode k = keys.front();
     keys.pop_front();
     return k;
+  }
+  Paste take_paste() override {
+    if (pastes.empty()) return {};
+    Paste p = pastes.front();
+    pastes.pop_front();
+    return p;
   }
   void present(const VideoState&) override {}
   void enter_screen() override { entered = true; }
@@ -68,9 +76,11 @@ class HeadlessPlatform : public Platform {
     ++backgrounds;
     if (keys.empty()) throw KeysExhausted{};
   }
-  void copy_to_clipboard(std::string_view text) override {
+  bool copy_to_clipboard(std::string_view text) override {
+    if (!has_clipboard) return false;
     clipboard = text;
     ++copies;
+    return true;
   }
   void type_into_host(std::string_view text) override { typed += text; }
 };
@@ -95,6 +105,19 @@ struct Calc {
   Calc& type(std::string_view text) {
     for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
     return run();
+  }
+  // Pastes `text` as one keystroke (a paste cut short when not `whole`).
+  Calc& paste(std::string_view text, bool whole = true) { return queue_paste(text, whole).run(); }
+  // Keys and pastes queued to run together, so that a question asked
+  // before a paste is still waiting when it comes.
+  Calc& queue(std::string_view text) {
+    for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
+    return *this;
+  }
+  Calc& queue_paste(std::string_view text, bool whole = true) {
+    platform.keys.push_back(key::paste);
+    platform.pastes.push_back({std::string(text), whole});
+    return *this;
   }
   Calc& press(KeyCode k) {
     platform.keys.push_back(k);

@@ -31,6 +31,7 @@ class PortsPlatform : public Platform {
   LptPorts lpt;
 
   KeyCode read_keystroke(const VideoState& v) override { return base_.read_keystroke(v); }
+  Paste take_paste() override { return base_.take_paste(); }
   void present(const VideoState& v) override { base_.present(v); }
   void enter_screen() override { base_.enter_screen(); }
   void leave_screen() override { base_.leave_screen(); }
@@ -39,7 +40,7 @@ class PortsPlatform : public Platform {
   bool printer_ready(int port) override { return lpt.ready(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return open_fails ? nullptr : lpt.open(port); }
   void go_background(char letter) override { base_.go_background(letter); }
-  void copy_to_clipboard(std::string_view text) override { base_.copy_to_clipboard(text); }
+  bool copy_to_clipboard(std::string_view text) override { return base_.copy_to_clipboard(text); }
   void type_into_host(std::string_view text) override { base_.type_into_host(text); }
 
  private:
@@ -233,6 +234,61 @@ TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
 
   setenv("QEL_LPT1", "|", 1);
   EXPECT_EQ(c.ports.lpt.status(0), 0);
+}
+
+// What /proc says of a process: its session, process group and controlling
+// terminal.
+struct ProcessView {
+  long session = -1, group = -1, terminal = -1;
+};
+ProcessView view_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  ProcessView view;
+  // After the command name in parentheses: state, parent, group, session,
+  // terminal.
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  std::string state;
+  long parent;
+  rest >> state >> parent >> view.group >> view.session >> view.terminal;
+  return view;
+}
+// Where descriptor `fd` of process `pid` leads.
+std::string descriptor_target(pid_t pid, int fd) {
+  char target[256] = {};
+  std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "";
+}
+
+// A printer command must outlive the calculator and its terminal: it runs
+// in a session and process group of its own with no controlling terminal,
+// reads the pipe and writes to /dev/null, and still gets every byte.
+TEST_F(PrinterPorts, CommandRunsInASessionOfItsOwn) {
+  const std::string pid_file = path("pid");
+  std::string command = "|echo $$ > '" + pid_file + "'; exec cat";
+  setenv("QEL_LPT1", command.c_str(), 1);
+  PortsCalc c;
+  c.type("\\ht");
+  ASSERT_EQ(c.s.print_on, 1);
+  for (int i = 0; i < 1000 && contents(pid_file).find('\n') == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  pid_t command_pid = std::atoi(contents(pid_file).c_str());
+  ASSERT_GT(command_pid, 0);
+  ProcessView view = view_of(command_pid);
+  EXPECT_NE(view.session, getsid(0));
+  EXPECT_NE(view.group, getpgrp());
+  EXPECT_EQ(view.terminal, 0) << "the command has a controlling terminal";
+  EXPECT_EQ(descriptor_target(command_pid, 0).rfind("pipe:", 0), 0u) << descriptor_target(command_pid, 0);
+  EXPECT_EQ(descriptor_target(command_pid, 1), "/dev/null");
+  EXPECT_EQ(descriptor_target(command_pid, 2), "/dev/null");
+  c.type("\\ht");
+  // The end of its input ends it.
+  for (int i = 0; i < 1000 && kill(command_pid, 0) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(kill(command_pid, 0), 0) << "the command still runs after the port closed";
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(PrinterPorts, CommandThatExitedMakesWritesFailNotTheCalculator) {

@@ -113,9 +113,12 @@ bool can_take_bytes(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT);
 }
 
-// The child side of a printer command, after fork: only calls that are
-// safe there. Standard input is the pipe; output goes to /dev/null so that
-// it cannot scribble over the calculator screen.
+// The command's side, after the second fork: only calls that are safe
+// there. It runs in a session of its own (set up by its parent), with no
+// controlling terminal: standard input is the pipe, and output goes to
+// /dev/null so that it cannot scribble over the calculator screen. The
+// signals the calculator or the resident host handle or hold go back to
+// their defaults.
 [[noreturn]] void exec_command(int input, char** argv) {
   if (input == 0) fcntl(0, F_SETFD, 0);
   else dup2(input, 0);
@@ -127,7 +130,8 @@ bool can_take_bytes(int fd) {
   close_range(3, ~0U, 0);
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
-  for (int number : {SIGPIPE, SIGINT, SIGQUIT}) sigaction(number, &plain, nullptr);
+  for (int number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+    sigaction(number, &plain, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -136,11 +140,14 @@ bool can_take_bytes(int fd) {
 }
 
 // Starts /bin/sh -c command reading a pipe, as a grandchild: the child
-// between exits at once and is reaped here, so the command is never this
-// process's own child. It may run on after the port closes, or after the
-// calculator ends, without anyone waiting for it here, and the system
-// reaps it; no wait for a child can take another one's status (the
-// resident shell's). Returns the non-blocking write end, or -1.
+// between starts a new session, forks the command into it and exits at
+// once; it is reaped here, so the command is never this process's own
+// child. Outside the calculator's session and process group, the command
+// gets no hang-up when the terminal closes, and no signal meant for the
+// calculator's group: it runs on after the port closes, or after the
+// calculator ends, reads every byte written to it, and the system reaps
+// it; no wait for a child can take another one's status (the resident
+// shell's). Returns the non-blocking write end, or -1.
 int start_command(const std::string& command) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return -1;
@@ -151,6 +158,9 @@ int start_command(const std::string& command) {
   char* argv[] = {sh, dash_c, text.data(), nullptr};
   pid_t child = fork();
   if (child == 0) {
+    // The session leader is this child, which exits at once: the command,
+    // not a leader, can never gain a controlling terminal by opening one.
+    if (setsid() < 0) _exit(1);
     pid_t grandchild = fork();
     if (grandchild == 0) exec_command(ends[0], argv);
     _exit(grandchild < 0 ? 1 : 0);
