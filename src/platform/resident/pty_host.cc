@@ -220,6 +220,7 @@ bool ResidentHost::read_output(bool to_terminal) {
       break;
     }
   }
+  last_read_ = filled;
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
     if (relaying_) {
@@ -269,13 +270,14 @@ void ResidentHost::finish() {
   master_ = -1;
 }
 
-void ResidentHost::pump_output() {
-  if (ended_) return;
+std::size_t ResidentHost::pump_output() {
+  if (ended_) return 0;
   if (!read_output(false)) {
     finish();
-    return;
+    return last_read_;
   }
   write_to_shell();
+  return last_read_;
 }
 
 // Asks the terminal where its cursor is, so the model starts in step with
