@@ -25,6 +25,8 @@ const char* usage_text() {
          "  TERM                  the terminal type\n"
          "  NO_COLOR              when not empty, draw without colour\n"
          "  SHELL                 the shell hosted in resident mode (default /bin/sh)\n"
+         "  QEL_RESIDENT          set in the hosted shell to qel's process id; qel s\n"
+         "                        refuses to start where it is set (unset it to nest)\n"
          "  QEL_LPT1..QEL_LPT3    printer targets: a device, a file, or |command\n"
          "\n"
          "Keys: the normal screen lists them all. ESC leaves the calculator.\n"
@@ -39,5 +41,5 @@ const char* usage_text() {
          "rxvt-unicode only with an OSC 52 extension, which it does not ship. On the\n"
          "Linux console and vt100/vt220 types nothing is sent (the bell).\n"
          "\n"
-         "Exit status 0; 2 for a usage or terminal error.\n";
+         "Exit status 0; 2 for a usage or terminal error, or qel s inside qel s.\n";
 }

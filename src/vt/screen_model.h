@@ -156,8 +156,11 @@ class ScreenModel : private OutputHandler {
   int rows_, cols_;
   std::vector<Row> main_rows_, alternate_rows_;
   std::vector<bool> tabs_;
-  Cursor cursor_, saved_, saved_main_;  // DECSC, and the normal screen's for the alternate one
+  // DECSC's, and the pen kept on the way to the alternate screen with the
+  // position CSI ? 1049 h keeps.
+  Cursor cursor_, saved_, saved_main_;
   bool alternate_ = false;
+  bool main_saved_ = false;  // saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
   // The character just written and its cell, for REP and combining

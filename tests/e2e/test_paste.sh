@@ -57,10 +57,13 @@ no_markers term signal "after SIGTERM"
 T kill-session -t term
 
 # --- Resident: the calculator gets the paste; the shell its own mode ---------
+# cat_waits: the screen cleared, cat -v waiting with the cursor at the top.
+cat_waits() { [ "$(T display -p -t res '#{cursor_x},#{cursor_y}')" = 0,0 ] && [ -z "$(screen res | tr -d '[:space:]')" ]; }
 T new-session -d -s res -x 80 -y 25 "SHELL=/bin/sh '$QEL' s"
 expect res "Installed in background" "banner"
+expect_prompt res "" "the hosted shell"
 T send-keys -t res 'clear; cat -v' Enter
-sleep 0.3
+wait_until 5 cat_waits || fail "cat -v did not start"
 hot_key_c res
 expect res " | Resident" "pop-up over cat -v"
 paste_text res "0x2A" -p
@@ -72,11 +75,11 @@ wait_gone res " | Resident" || fail "ESC did not pop the calculator down"
 paste_text res "shelloff" -p
 no_markers res shelloff "pop-down over a shell with the mode off"
 T send-keys -t res C-c
-sleep 0.2
+expect_prompt res "" "the shell after cat -v"
 
 # A program that turns the mode on: the markers still reach it.
 T send-keys -t res "clear; printf '\\033[?2004h'; cat -v" Enter
-sleep 0.3
+wait_until 5 cat_waits || fail "the program with the mode on did not start"
 hot_key_c res
 expect res " | Resident" "pop-up over a program with the mode on"
 T send-keys -t res Escape

@@ -79,7 +79,7 @@ TEST(ScreenModel, AlternateScreenIsRepaintedOverTheSavedNormalCursor) {
   feed(m, "\x1b[?1049h\x1b[H\x1b[2Jline one\r\nline two\r\n\x1b[7m(END)\x1b[0m");
   EXPECT_TRUE(m.alternate_screen());
   std::string paint = m.repaint();
-  EXPECT_EQ(paint.find("\x1b[2;1H\x1b[?1049h"), paint.find("\x1b[?1049h") - 6);  // cursor of the normal screen saved
+  EXPECT_NE(paint.find("\x1b[2;1H\x1b[0m\x1b[?1049h"), std::string::npos);  // cursor and pen of the normal screen saved
   expect_round_trip(m);
 
   ScreenModel b(25, 80);

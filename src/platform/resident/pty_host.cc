@@ -31,6 +31,11 @@ constexpr int kCursorReplyMilliseconds = 300;
 // the keyboard after each piece, so a shell that never stops printing
 // holds a key up by no more than one piece's passage.
 constexpr std::size_t kOutputPiece = 16 * 1024;
+// The most of the keyboard's bytes that wait for a shell that is not reading:
+// beyond it the keyboard is not read until the shell takes some, so the
+// writer of a long paste waits, as it would on a terminal, and memory
+// stays flat.
+constexpr std::size_t kMostWaitingKeys = 64 * 1024;
 
 // The end of a child reaches the relay through a pipe.
 int signal_pipe[2] = {-1, -1};
@@ -94,7 +99,10 @@ std::string choose_shell() {
   return "/bin/sh";
 }
 
-[[noreturn]] void run_shell(const std::string& shell) {
+// The shell's environment names the resident QEL by its process id, so that
+// a `qel s` started inside knows it would nest.
+[[noreturn]] void run_shell(const std::string& shell, const std::string& resident_pid) {
+  setenv("QEL_RESIDENT", resident_pid.c_str(), 1);
   for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
     signal(number, SIG_DFL);
   sigset_t none;
@@ -128,14 +136,16 @@ std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::stri
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   std::string shell = choose_shell();
+  std::string resident_pid = std::to_string(getpid());
   std::fflush(nullptr);
   pid_t child = forkpty(&host->master_, nullptr, host->have_original_ ? &host->original_ : nullptr, &size);
   if (child < 0) {
     error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
     return nullptr;
   }
-  if (child == 0) run_shell(shell);
+  if (child == 0) run_shell(shell, resident_pid);
   host->child_ = child;
+  host->stops_seen_ = terminal_stops();
   fcntl(host->master_, F_SETFL, fcntl(host->master_, F_GETFL) | O_NONBLOCK);
   fcntl(host->master_, F_SETFD, FD_CLOEXEC);
   return host;
@@ -263,7 +273,9 @@ void ResidentHost::seed_cursor() {
   std::string got;
   for (;;) {
     struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, kCursorReplyMilliseconds) <= 0) break;
+    int ready = poll(&in, 1, kCursorReplyMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;  // a resize, or a stop and continue
+    if (ready <= 0) break;
     char c;
     if (read(STDIN_FILENO, &c, 1) != 1) break;
     got += c;
@@ -308,7 +320,22 @@ void ResidentHost::seed_cursor() {
 
 void ResidentHost::printed_before(std::string text) {
   printed_before_ = std::move(text);
+  clear_unknown_rows_ = true;
   model_.set_clear_unknown_rows(true);
+}
+
+// The model's picture of the shell's screen. After a stop the terminal has
+// shown other programs (the shell QEL was started from at least), so the
+// rows the model knows nothing of are cleared as well.
+std::string ResidentHost::repaint_shell_screen() {
+  feed_.settle();
+  unsigned stops = terminal_stops();
+  if (stops == stops_seen_) return model_.repaint();
+  stops_seen_ = stops;
+  model_.set_clear_unknown_rows(true);
+  std::string picture = model_.repaint();
+  model_.set_clear_unknown_rows(clear_unknown_rows_);
+  return picture;
 }
 
 void ResidentHost::follow_leave_sequence() {
@@ -342,7 +369,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // so the repaint shows it; without a repaint it goes straight on.
   if (!read_output(!repaint)) finish();
   feed_.settle();
-  if (repaint) write_terminal(model_.repaint());
+  if (repaint) write_terminal(repaint_shell_screen());
   follow_leave_sequence();
   write_to_shell();
 
@@ -361,7 +388,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   }
   while (!ended_ && outcome != Outcome::hot_key) {
     struct pollfd fds[4] = {
-        {STDIN_FILENO, POLLIN, 0},
+        {STDIN_FILENO, static_cast<short>(to_shell_.size() < kMostWaitingKeys ? POLLIN : 0), 0},
         {master_, static_cast<short>(POLLIN | (to_shell_.empty() ? 0 : POLLOUT)), 0},
         {signal_pipe[0], POLLIN, 0},
         {resize_wake_fd(), POLLIN, 0},
@@ -395,8 +422,14 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       continue;
     }
     if (fds[3].revents & POLLIN) {
-      take_resize();
+      TerminalWakes wakes = take_wakes();
       sync_size();
+      if (wakes.continued) {
+        // Going on after a stop: the terminal showed another program
+        // meanwhile and was handed back in its ordinary modes.
+        write_terminal(repaint_shell_screen());
+        follow_leave_sequence();
+      }
     }
     if (fds[2].revents & POLLIN) {
       char what[64];
@@ -417,7 +450,9 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     // hold up the hot key or the keys meant for it.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char keys[4096];
-      ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
+      std::size_t room = kMostWaitingKeys - std::min(to_shell_.size(), kMostWaitingKeys);
+      // With no room only a hang-up or an error is reported: read to see it.
+      ssize_t n = read(STDIN_FILENO, keys, room == 0 ? sizeof keys : std::min(room, sizeof keys));
       if (n <= 0 && !(n < 0 && errno == EINTR)) {
         // The terminal has gone: hang the shell up and end with it. The
         // pseudo-terminal closes first, so a shell that ignores SIGHUP still

@@ -73,6 +73,7 @@ class TerminalPlatform : public Platform {
   void write_sequence(std::string_view sequence);
   void set_paste_mode(bool on);
   void follow_resize();
+  bool follow_wakes();
   Wake wait_for_input(int timeout_ms);
   int colour_pair(int foreground, int background);
 
@@ -139,9 +140,11 @@ void TerminalPlatform::enter_screen() {
     depth_ = colour_depth(COLORS);
   // What a signal handler writes before giving the modes back. The
   // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile.
+  // normal screen when the window grew meanwhile. After a stop the
+  // handler enters the alternate screen again, and the picture is drawn anew.
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                                      terminal_string("rmcup") + std::string(kPasteModeOff));
+                                      terminal_string("rmcup") + std::string(kPasteModeOff),
+                              terminal_string("smcup"));
 
   const std::string acsc = terminal_string("acsc");
   for (char letter : std::string_view("lqkxmjtuwvn"))
@@ -182,10 +185,7 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) {
-    if (host_) host_->sync_size();
-    follow_resize();
-  }
+  follow_wakes();
   draw(video);
 }
 
@@ -203,8 +203,6 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
         decoder_.timeout();
         break;
       case Wake::resize:
-        if (host_) host_->sync_size();
-        follow_resize();
         draw(video);
         break;
       case Wake::hang_up:
@@ -300,16 +298,31 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
       return Wake::hang_up;
     }
     if (n == 0) return Wake::timeout;
-    if (fds[1].revents & POLLIN) {
-      take_resize();
-      return Wake::resize;
-    }
+    if ((fds[1].revents & POLLIN) && follow_wakes()) return Wake::resize;
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
     // The wait is over when its time is, however much the shell prints.
     if (timeout_ms >= 0 && left == 0) return Wake::timeout;
     if (fds[2].revents) host_->pump_output();
   }
+}
+
+// A resize, or the program going on after a stop: the picture is drawn
+// again from a blank terminal, at the size it has now.
+bool TerminalPlatform::follow_wakes() {
+  TerminalWakes wakes = take_wakes();
+  if (!wakes.resized && !wakes.continued) return false;
+  if (wakes.continued) {
+    // The stop showed the cursor and turned bracketed paste off, but both
+    // are taken to be as they were: the cursor turned the other way and the
+    // paste mode marked off, the next drawing sets them again.
+    if (cursor_shown_ >= 0) curs_set(cursor_shown_ ? 0 : 1);
+    cursor_shown_ = -1;
+    paste_mode_ = false;
+  }
+  if (host_) host_->sync_size();
+  follow_resize();
+  return true;
 }
 
 void TerminalPlatform::follow_resize() {
