@@ -137,13 +137,20 @@ std::string ScreenModel::repaint() const {
     row -= top();
   }
   // A wrap pending at the last column: the last character is written
-  // again with wrapping on.
+  // again with wrapping on, or a blank in its colour where the cell was
+  // erased since (scrolled or cleared under the waiting cursor).
   int lead = cols_ - 1;
   if (cursor_.wrap_pending && lead > 0 && cell(cursor_.row, lead).width == 0) --lead;
-  if (cursor_.wrap_pending && cell(cursor_.row, lead).ch != 0) {
+  if (cursor_.wrap_pending) {
+    const Cell& last = cell(cursor_.row, lead);
     append_move(out, row, lead);
     out += "\x1b[?7h";
-    put_cell(cell(cursor_.row, lead));
+    if (last.ch != 0) {
+      put_cell(last);
+    } else {
+      use(erased_pen(last));
+      out += ' ';
+    }
   } else {
     append_move(out, row, col);
   }
