@@ -1,6 +1,6 @@
-// The model against what the terminal does when a program switches screens,
-// leaves a wrap pending at the last column or writes over half of a wide
-// character.
+// The model against what the terminal (tmux 3.3a) does when a program
+// switches screens, leaves a wrap pending at the last column or writes over
+// half of a wide character.
 #include "vt/screen_model.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 namespace {
 ScreenModel fed(const std::string& bytes) {
   ScreenModel m(25, 80);
+  m.set_terminal(ScreenModel::Terminal::tmux, true);
   m.feed(bytes.data(), bytes.size());
   return m;
 }

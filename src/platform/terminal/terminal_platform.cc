@@ -2,6 +2,7 @@
 // terminal's alternate screen, keys read raw from standard input.
 #include "platform/terminal/terminal_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -36,14 +37,24 @@ namespace {
 
 // How long the rest of an escape sequence may take to arrive.
 constexpr int kSequenceWaitMs = 50;
+// While the calculator is up, the pause after each piece of the shell's
+// output.
+constexpr int kOutputPauseMs = 1;
+// How long a paste may pause before its end marker: a terminal sends it in
+// one go, so a pause this long means the end is not coming.
+constexpr int kPasteWaitMs = 500;
+// Bracketed paste: the terminal marks pasted text, so that it is never
+// taken as keys.
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h", kPasteModeOff = "\x1b[?2004l";
 
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform(std::string term, bool alternate_screen)
-      : term_(std::move(term)), alternate_screen_(alternate_screen) {}
+      : term_(std::move(term)), alternate_screen_(alternate_screen), has_clipboard_(terminal_type_has_clipboard(term_)) {}
   ~TerminalPlatform() override { leave_screen(); }
 
   KeyCode read_keystroke(const VideoState& video) override;
+  Paste take_paste() override { return decoder_.take_paste(); }
   void present(const VideoState& video) override;
   void enter_screen() override;
   void leave_screen() override;
@@ -52,7 +63,7 @@ class TerminalPlatform : public Platform {
   bool printer_ready(int port) override { return printers_.ready(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return printers_.open(port); }
   void go_background(char hot_key_letter) override;
-  void copy_to_clipboard(std::string_view text) override;
+  bool copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
   void set_report(std::string report) { report_ = std::move(report); }
 
@@ -63,12 +74,16 @@ class TerminalPlatform : public Platform {
   void draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
   void place_cursor(const VideoState& video);
   void show_size_notice();
+  void write_sequence(std::string_view sequence);
+  void set_paste_mode(bool on);
   void follow_resize();
+  bool follow_wakes();
   Wake wait_for_input(int timeout_ms);
   int colour_pair(int foreground, int background);
 
   std::string term_;
   bool alternate_screen_;  // the terminal type has one (smcup)
+  bool has_clipboard_;     // the terminal type may keep a clipboard
   bool entered_ = false;
   termios saved_{};
   FILE* output_ = nullptr;
@@ -80,6 +95,7 @@ class TerminalPlatform : public Platform {
   short next_pair_ = 1;
   ShownArea shown_{kScreenRows, kScreenColumns};  // the part of the cell buffer the terminal has room for
   bool redraw_all_ = true;
+  bool paste_mode_ = false;  // bracketed paste turned on
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
   KeyDecoder decoder_;
@@ -121,6 +137,7 @@ void TerminalPlatform::enter_screen() {
   modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS8;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
+  note_terminal_program_modes();
 
   // Asked for no colour, curses is never told of colours, so that no colour
   // sequence reaches the terminal: attributes alone, as on a monochrome one.
@@ -128,15 +145,18 @@ void TerminalPlatform::enter_screen() {
     depth_ = colour_depth(COLORS);
   // What a signal handler writes before giving the modes back. The
   // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile.
+  // normal screen when the window grew meanwhile. After a stop the
+  // handler enters the alternate screen again, and the picture is drawn anew.
   set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                                      terminal_string("rmcup"));
+                                      terminal_string("rmcup") + std::string(kPasteModeOff),
+                              terminal_string("smcup"));
 
   const std::string acsc = terminal_string("acsc");
   for (char letter : std::string_view("lqkxmjtuwvn"))
     line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
 
   entered_ = true;
+  paste_mode_ = false;
   redraw_all_ = true;
   cursor_shown_ = -1;
   shown_ = shown_area(LINES, COLS);
@@ -144,6 +164,7 @@ void TerminalPlatform::enter_screen() {
 
 void TerminalPlatform::leave_screen() {
   if (!entered_) return;
+  set_paste_mode(false);
   entered_ = false;
   curs_set(1);
   endwin();
@@ -169,10 +190,7 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) {
-    if (host_) host_->sync_size();
-    follow_resize();
-  }
+  follow_wakes();
   draw(video);
 }
 
@@ -184,13 +202,12 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
     while (auto k = decoder_.next()) {
       if (shown_.fits() || *k == key::escape) return *k;
     }
-    switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
+    int wait = !decoder_.waiting() ? -1 : decoder_.in_paste() ? kPasteWaitMs : kSequenceWaitMs;
+    switch (wait_for_input(wait)) {
       case Wake::timeout:
         decoder_.timeout();
         break;
       case Wake::resize:
-        if (host_) host_->sync_size();
-        follow_resize();
         draw(video);
         break;
       case Wake::hang_up:
@@ -242,13 +259,27 @@ void TerminalPlatform::go_background(char hot_key_letter) {
 }
 
 // The terminal takes the sequence as a string and shows nothing of it,
-// whether it keeps a clipboard or not.
-void TerminalPlatform::copy_to_clipboard(std::string_view text) {
-  if (!entered_) return;
+// whether it keeps a clipboard or not; whether it kept the text, no terminal
+// says without being asked to give the clipboard back, which is not done.
+bool TerminalPlatform::copy_to_clipboard(std::string_view text) {
+  if (!entered_ || !has_clipboard_) return false;
+  write_sequence(clipboard_sequence(text));
+  return true;
+}
+
+// Past curses, between its refreshes (which leave nothing of it unwritten).
+void TerminalPlatform::write_sequence(std::string_view sequence) {
   std::fflush(output_);
-  std::string sequence = clipboard_sequence(text);
   std::fwrite(sequence.data(), 1, sequence.size(), output_);
   std::fflush(output_);
+}
+
+// On while the calculator's screen is shown; off while the size notice is
+// and whenever the terminal is given back.
+void TerminalPlatform::set_paste_mode(bool on) {
+  if (!entered_ || on == paste_mode_) return;
+  write_sequence(on ? kPasteModeOn : kPasteModeOff);
+  paste_mode_ = on;
 }
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
@@ -272,16 +303,36 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
       return Wake::hang_up;
     }
     if (n == 0) return Wake::timeout;
-    if (fds[1].revents & POLLIN) {
-      take_resize();
-      return Wake::resize;
-    }
+    if ((fds[1].revents & POLLIN) && follow_wakes()) return Wake::resize;
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
     // The wait is over when its time is, however much the shell prints.
     if (timeout_ms >= 0 && left == 0) return Wake::timeout;
-    if (fds[2].revents) host_->pump_output();
+    // The shell's output is taken a piece (16 KB at most) a millisecond,
+    // waiting for keys in between: taking a flood as fast as it comes keeps
+    // the machine so busy that a key's answer takes several times as long.
+    // Nothing is lost; the shell waits.
+    if (fds[2].revents && host_->pump_output() > 0)
+      poll(fds, 2, timeout_ms < 0 ? kOutputPauseMs : std::min(kOutputPauseMs, left));
   }
+}
+
+// A resize, or the program going on after a stop: the picture is drawn
+// again from a blank terminal, at the size it has now.
+bool TerminalPlatform::follow_wakes() {
+  TerminalWakes wakes = take_wakes();
+  if (!wakes.resized && !wakes.continued) return false;
+  if (wakes.continued) {
+    // The stop showed the cursor and turned bracketed paste off, but both
+    // are taken to be as they were: the cursor turned the other way and the
+    // paste mode marked off, the next drawing sets them again.
+    if (cursor_shown_ >= 0) curs_set(cursor_shown_ ? 0 : 1);
+    cursor_shown_ = -1;
+    paste_mode_ = false;
+  }
+  if (host_) host_->sync_size();
+  follow_resize();
+  return true;
 }
 
 void TerminalPlatform::follow_resize() {
@@ -319,9 +370,11 @@ void TerminalPlatform::show_size_notice() {
 
 void TerminalPlatform::draw(const VideoState& video) {
   if (!shown_.fits()) {
+    set_paste_mode(false);
     show_size_notice();
     return;
   }
+  set_paste_mode(true);
   // What does not fit (the frame's bottom line on 24 rows) is left out.
   for (int row = 0; row < shown_.rows; ++row) {
     for (int column = 0; column < shown_.columns; ++column) {
