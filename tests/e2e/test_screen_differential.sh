@@ -66,6 +66,8 @@ while read -r seed _; do
 done < "$DATA/seeds"
 
 # A few cases at a time, each in a shell of its own reporting to a file.
+# A session of its own keeps the server up between the cases' sessions.
+T new-session -d -s hold "sleep 3600"
 batch=${QEL_DIFF_BATCH:-6}
 for ((at = 0; at < ${#cases[@]}; at += batch)); do
   for entry in "${cases[@]:at:batch}"; do
