@@ -19,10 +19,16 @@
 // Thrown by read_keystroke when the script has no more keys.
 struct KeysExhausted {};
 
+// A printer that keeps what it is sent. `fail` fails every write while
+// set; a `lose_write` of n > 0 loses the n-th write from now and takes the
+// others; `operations` counts the operations begun.
 class MemoryPrinter : public PrinterStream {
  public:
-  explicit MemoryPrinter(std::string* sink, bool* fail) : sink_(sink), fail_(fail) {}
+  MemoryPrinter(std::string* sink, bool* fail, int* lose_write, int* operations)
+      : sink_(sink), fail_(fail), lose_write_(lose_write), operations_(operations) {}
+  void begin_operation() override { ++*operations_; }
   bool write(std::string_view bytes) override {
+    if (*lose_write_ > 0 && --*lose_write_ == 0) return false;
     if (*fail_) return false;
     sink_->append(bytes);
     return true;
@@ -31,6 +37,8 @@ class MemoryPrinter : public PrinterStream {
  private:
   std::string* sink_;
   bool* fail_;
+  int* lose_write_;
+  int* operations_;
 };
 
 class HeadlessPlatform : public Platform {
@@ -42,6 +50,8 @@ class HeadlessPlatform : public Platform {
   int status[3] = {0x10, 0x10, 0x10};  // a PC printer status byte per port
   std::string printed[3];
   bool printer_fails = false;
+  int printer_loses_write = 0;  // n > 0: the n-th write from now is lost, the others arrive
+  int printer_operations = 0;   // operations begun on the printers
   bool entered = false, left = false;
   int backgrounds = 0;
   std::string clipboard;  // the last text copied
@@ -70,7 +80,7 @@ class HeadlessPlatform : public Platform {
   CivilDate today() override { return date; }
   bool printer_ready(int port) override { return printer_status_ready(status[port]); }
   std::unique_ptr<PrinterStream> open_printer(int port) override {
-    return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails);
+    return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails, &printer_loses_write, &printer_operations);
   }
   void go_background(char) override {
     ++backgrounds;

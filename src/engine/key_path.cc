@@ -58,7 +58,7 @@ KeyCode next_key(CalculatorState& s, bool message_row_free, bool paste_allowed) 
   if (s.macro_defining) check_definition_space(s);
   KeyCode k = 0;
   if (!(s.macro_playing && next_macro_key(s, k))) k = read_keystroke(s, message_row_free, paste_allowed);
-  // A paste is no key: the number it brings is recorded and shown nowhere.
+  // A paste is no key: neither recorded nor kept in the history.
   if (k == key::paste) return k;
   k = translate_key(k);
   if (k == key::escape) leave_calculator(s);

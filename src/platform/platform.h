@@ -17,11 +17,13 @@
 
 #include "platform/machine_types.h"
 
-// An open printer stream. write() returns false when the bytes could not be
-// delivered (full disk, a command that exited, a device error).
+// An open printer stream.
 class PrinterStream {
  public:
   virtual ~PrinterStream() = default;
+  // Starts one operation (a tape entry, a print-out): its writes together wait about a second at most.
+  virtual void begin_operation() = 0;
+  // False when the bytes were not delivered (not taken in time, full disk, a command that exited).
   virtual bool write(std::string_view bytes) = 0;
 };
 

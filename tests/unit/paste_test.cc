@@ -15,7 +15,7 @@ constexpr double kRefused = NAN;
 
 struct PasteCase {
   const char* text;
-  char base;  // the answer to the base question: 0 (10), H (16), 2
+  char base;  // the answer to the base question: 0 (10), H (16), 2, 8
   double x;   // kRefused: bell, message, nothing changed
 };
 
@@ -68,6 +68,8 @@ const PasteCase kCases[] = {
     {"-1.1", '2', -1.5},
     {"42", '2', kRefused},
     {"0x1", '2', kRefused},
+    {"0o17", '8', 15},
+    {"0o17", '0', kRefused},
 };
 
 std::string base_keys(char base) { return std::string("b") + base + "="; }

@@ -1,5 +1,5 @@
-// The model against what the terminal does when a program switches screens
-// and when it leaves a wrap pending at the last column.
+// The model against what the terminal (tmux 3.3a) does when a program
+// switches screens and when it leaves a wrap pending at the last column.
 #include "vt/screen_model.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 namespace {
 ScreenModel fed(const std::string& bytes) {
   ScreenModel m(25, 80);
+  m.set_terminal(ScreenModel::Terminal::tmux, true);
   m.feed(bytes.data(), bytes.size());
   return m;
 }

@@ -22,10 +22,10 @@ namespace {
 constexpr int kReady = 0x10;     // selected, paper present
 constexpr int kNotReady = 0x00;  // not selected
 
-// The longest a write may hold the calculator. What the printer has not
-// taken by then is lost, and the port is not ready until it takes bytes
-// again.
-constexpr std::chrono::milliseconds kWriteWait{1000};
+// The longest the writes of one operation (a tape entry, a print-out) may
+// hold the calculator together. What the printer has not taken by then is
+// lost, and the port is not ready until it takes bytes again.
+constexpr std::chrono::milliseconds kOperationWait{1000};
 
 int lp_ioctl_status(int fd, int* status) { return ioctl(fd, LPGETSTATUS, status); }
 
@@ -210,11 +210,17 @@ class LptPorts::Stream : public PrinterStream {
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
-  // A stream that has stopped taking bytes is not waited for again: it
-  // fails at once until it can take bytes.
+  void begin_operation() override { waited_ = {}; }
+
+  // Each write waits only for what is left of its operation's time, so
+  // pieces that fit between waits cannot add up to more. A stream that has
+  // stopped taking bytes is not waited for again: it fails at once until
+  // it can take bytes.
   bool write(std::string_view bytes) override {
-    auto deadline = std::chrono::steady_clock::now() + (stalled_ ? std::chrono::milliseconds{0} : kWriteWait);
-    Written result = write_before(fd_, bytes, deadline);
+    auto start = std::chrono::steady_clock::now();
+    auto left = stalled_ ? std::chrono::steady_clock::duration{} : kOperationWait - waited_;
+    Written result = write_before(fd_, bytes, start + left);
+    waited_ += std::chrono::steady_clock::now() - start;
     stalled_ = result == Written::kTimedOut || (stalled_ && result != Written::kAll);
     return result == Written::kAll;
   }
@@ -233,6 +239,8 @@ class LptPorts::Stream : public PrinterStream {
   Stream** slot_;
   bool asked_for_status_;
   bool stalled_ = false;
+  // Time spent in the writes of the operation under way.
+  std::chrono::steady_clock::duration waited_{};
 };
 
 LptPorts::~LptPorts() {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -93,6 +94,16 @@ HotKeyScanner::Locale keyboard_locale() {
   return locale_is_utf8() ? HotKeyScanner::Locale::utf8 : HotKeyScanner::Locale::eight_bit;
 }
 
+// The terminal the shell's screen is shown on, for the model's rules where
+// terminals differ: tmux (and screen, taken for it) when TMUX is set or
+// TERM names one of them, xterm's rules otherwise.
+ScreenModel::Terminal shown_terminal() {
+  const char* term = std::getenv("TERM");
+  std::string_view type = term ? term : "";
+  bool multiplexer = std::getenv("TMUX") != nullptr || type.starts_with("tmux") || type.starts_with("screen");
+  return multiplexer ? ScreenModel::Terminal::tmux : ScreenModel::Terminal::xterm;
+}
+
 std::string choose_shell() {
   const char* shell = std::getenv("SHELL");
   if (shell && *shell && access(shell, X_OK) == 0) return shell;
@@ -117,7 +128,9 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {}
+    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {
+  model_.set_terminal(shown_terminal(), locale_is_utf8());
+}
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
   if (!isatty(STDIN_FILENO)) {

@@ -137,6 +137,7 @@ void TerminalPlatform::enter_screen() {
   modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS8;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
+  note_terminal_program_modes();
 
   // Asked for no colour, curses is never told of colours, so that no colour
   // sequence reaches the terminal: attributes alone, as on a monochrome one.
