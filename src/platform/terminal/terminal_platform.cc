@@ -3,11 +3,13 @@
 #include "platform/terminal/terminal_platform.h"
 
 #include <array>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <map>
 #include <string_view>
 
 #include <fcntl.h>
@@ -59,6 +61,10 @@ class TerminalPlatform : public Platform {
  private:
   enum class Wake { input, timeout, resize, hang_up };
 
+  void make_screen();
+  void take_line_settings();
+  void suspend_screen();
+  void write_terminal(std::string_view bytes);
   void draw(const VideoState& video);
   void draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
   void place_cursor(const VideoState& video);
@@ -76,8 +82,11 @@ class TerminalPlatform : public Platform {
   bool utf8_ = false;
   std::array<bool, 128> line_drawing_{};  // the VT100 line letters the terminal's acsc offers
   ColourDepth depth_ = ColourDepth::none;
-  std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
-  short next_pair_ = 1;
+  std::map<std::pair<int, int>, short> pairs_;  // by foreground and background; 0 when none was left
+  std::string leave_sequence_;                  // for the signal handlers
+  std::string exit_clear_;                      // written at the end, after curses
+  bool curses_stops_ = false;                   // curses's SIGTSTP handler is set aside
+  struct sigaction curses_stop_ {};             // while the shell is shown
   ShownArea shown_{kScreenRows, kScreenColumns};  // the part of the cell buffer the terminal has room for
   bool redraw_all_ = true;
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
@@ -89,12 +98,32 @@ class TerminalPlatform : public Platform {
   LptPorts printers_;                   // the printer ports' open streams
 };
 
+// One curses screen serves every pop-up: made at the first, suspended at
+// each pop-down (endwin) and resumed at the next refresh, which starts from
+// a cleared terminal. Its colour pairs are set up once and stay valid.
 void TerminalPlatform::enter_screen() {
   if (entered_) return;
   // The start-up report belongs to the normal screen, before the switch.
   std::fflush(stdout);
   tcgetattr(STDIN_FILENO, &saved_);
+  // Handlers first, so that curses keeps its own out of the way.
+  arm_terminal_signals(saved_);
+  if (screen_ == nullptr) {
+    make_screen();
+  } else {
+    if (curses_stops_) sigaction(SIGTSTP, &curses_stop_, nullptr);
+    // The terminal may have been resized while the shell had it.
+    follow_resize();
+  }
+  take_line_settings();
+  set_terminal_leave_sequence(fileno(output_), leave_sequence_);
+  entered_ = true;
+  redraw_all_ = true;
+  cursor_shown_ = -1;
+  shown_ = shown_area(LINES, COLS);
+}
 
+void TerminalPlatform::make_screen() {
   utf8_ = locale_is_utf8();
 
   // Draw on the terminal of standard input even when standard output is
@@ -104,16 +133,36 @@ void TerminalPlatform::enter_screen() {
   if (fd < 0) fd = dup(STDIN_FILENO);
   output_ = fdopen(fd, "w");
 
-  // Handlers first, so that curses keeps its own out of the way.
-  arm_terminal_signals(saved_);
   screen_ = newterm(term_.c_str(), output_, stdin);
   set_term(screen_);
-  raw();
-  noecho();
-  nonl();
   keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // every refresh goes out whole
+
+  // Asked for no colour, curses is never told of colours, so that no colour
+  // sequence reaches the terminal: attributes alone, as on a monochrome one.
+  depth_ = ColourDepth::none;
+  pairs_.clear();
+  if (!colour_refused(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK)
+    depth_ = colour_depth(COLORS, terminal_takes_rgb());
+  // What a signal handler writes before giving the modes back. The
+  // alternate screen is blanked first: some terminals keep its rows in the
+  // normal screen when the window grew meanwhile.
+  leave_sequence_ = terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
+                    terminal_string("rmcup");
+  // Without an alternate screen, the screen is left cleared with the cursor
+  // at its top left, where curses would leave it on the last row.
+  if (!alternate_screen_) exit_clear_ = terminal_string("clear");
+
+  const std::string acsc = terminal_string("acsc");
+  for (char letter : std::string_view("lqkxmjtuwvn"))
+    line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
+}
+
+void TerminalPlatform::take_line_settings() {
+  raw();
+  noecho();
+  nonl();
   // Raw bytes in: Enter as CR, all eight bits, no flow control.
   termios modes;
   tcgetattr(STDIN_FILENO, &modes);
@@ -121,38 +170,46 @@ void TerminalPlatform::enter_screen() {
   modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS8;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
-
-  // Asked for no colour, curses is never told of colours, so that no colour
-  // sequence reaches the terminal: attributes alone, as on a monochrome one.
-  if (!colour_refused(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK)
-    depth_ = colour_depth(COLORS);
-  // What a signal handler writes before giving the modes back. The
-  // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile.
-  set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                                      terminal_string("rmcup"));
-
-  const std::string acsc = terminal_string("acsc");
-  for (char letter : std::string_view("lqkxmjtuwvn"))
-    line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
-
-  entered_ = true;
-  redraw_all_ = true;
-  cursor_shown_ = -1;
-  shown_ = shown_area(LINES, COLS);
 }
 
-void TerminalPlatform::leave_screen() {
+// The terminal goes back to the shell (resident) as it was found; the
+// curses screen is kept for the next pop-up.
+void TerminalPlatform::suspend_screen() {
   if (!entered_) return;
   entered_ = false;
   curs_set(1);
   endwin();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   disarm_terminal_signals();
+  // Curses's stop handler (when it set one) would draw the calculator over
+  // the shell's screen on continuing: the default action stands in for it
+  // until the next pop-up. An ignored stop stays ignored.
+  struct sigaction now {};
+  sigaction(SIGTSTP, nullptr, &now);
+  curses_stops_ = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
+  if (!curses_stops_) return;
+  curses_stop_ = now;
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, &plain, nullptr);
+}
+
+void TerminalPlatform::leave_screen() {
+  bool shown = entered_;
+  suspend_screen();
+  if (screen_ == nullptr) return;
+  if (shown && !exit_clear_.empty()) write_terminal(exit_clear_);
   delscreen(screen_);
   screen_ = nullptr;
   std::fclose(output_);
   output_ = nullptr;
+}
+
+void TerminalPlatform::write_terminal(std::string_view bytes) {
+  std::fflush(output_);
+  std::fwrite(bytes.data(), 1, bytes.size(), output_);
+  std::fflush(output_);
 }
 
 void TerminalPlatform::bell() {
@@ -214,7 +271,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
 void TerminalPlatform::go_background(char hot_key_letter) {
   bool repaint = entered_;
   std::string typed_ahead = decoder_.take_held();
-  leave_screen();
+  suspend_screen();
   if (!host_) {
     std::string error;
     std::fflush(stdout);
@@ -245,10 +302,7 @@ void TerminalPlatform::go_background(char hot_key_letter) {
 // whether it keeps a clipboard or not.
 void TerminalPlatform::copy_to_clipboard(std::string_view text) {
   if (!entered_) return;
-  std::fflush(output_);
-  std::string sequence = clipboard_sequence(text);
-  std::fwrite(sequence.data(), 1, sequence.size(), output_);
-  std::fflush(output_);
+  write_terminal(clipboard_sequence(text));
 }
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
@@ -367,15 +421,14 @@ void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint
 }
 
 int TerminalPlatform::colour_pair(int foreground, int background) {
-  short& pair = pairs_[static_cast<std::size_t>(foreground * 8 + (background & 7))];
-  if (pair == 0) {
-    if (next_pair_ < COLOR_PAIRS && init_pair(next_pair_, static_cast<short>(foreground),
-                                              static_cast<short>(background)) == OK)
-      pair = next_pair_++;
-    else
-      pair = -1;
+  auto [at, made] = pairs_.try_emplace({foreground, background}, 0);
+  if (made) {
+    // Direct colours are RGB values, beyond what the short form takes.
+    int number = static_cast<int>(pairs_.size());
+    if (number < COLOR_PAIRS && init_extended_pair(number, foreground, background) == OK)
+      at->second = static_cast<short>(number);
   }
-  return pair < 0 ? 0 : pair;
+  return at->second;
 }
 
 void TerminalPlatform::place_cursor(const VideoState& video) {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Colours on every pop-up and for every colour depth, and the screen left
+# behind on a terminal without an alternate screen, at 80 x 25 in tmux.
+# Usage: test_popup_colours.sh path/to/qel
+set -u
+. "$(dirname "$0")/lib.sh"
+
+# The pop-up as tmux holds it: characters, attributes and the cursor.
+picture() { T capture-pane -e -p -t "$1"; T display -p -t "$1" '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
+# Drawn to the end: the frame's bottom right corner on the last row.
+popped_up() { T capture-pane -p -t "$1" -S 24 -E 24 | grep -qF "╝"; }
+# A foreground colour in a capture: a palette number or RGB.
+coloured() { grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|9[0-7]|38;[25];)' <<<"$1"; }
+
+# pop_ups TERM KIND: five pop-ups in a fresh `qel s` under TERM, each left
+# with KIND (Escape or C-y); the 2nd to 5th must look exactly like the 1st.
+pop_ups() {
+  local term=$1 kind=$2 s="p$RANDOM" first="" i before=$failures
+  T new-session -d -s "$s" -x 80 -y 25 \
+    "cd '$WORK'; env TERM=$term SHELL=/bin/sh PS1='$ ' '$QEL' s; sleep 60"
+  wait_for "$s" "Activate with CTRL-ALT-C" || { fail "$term: no banner"; screen "$s"; return; }
+  T send-keys -t "$s" 'echo shell-$((1+1))' Enter
+  wait_for "$s" "shell-2" || { fail "$term: no shell"; screen "$s"; return; }
+  for i in 1 2 3 4 5; do
+    hot_key_c "$s"
+    wait_until 5 popped_up "$s" || { fail "$term, $kind: pop-up $i not drawn"; screen "$s"; return; }
+    if [ $i -eq 1 ]; then
+      first=$(picture "$s")
+      coloured "$first" || fail "$term: no colour in the first pop-up"
+    else
+      # The screen is drawn to its last row; wait for the rest to match.
+      wait_until 3 eval '[ "$(picture "$s")" = "$first" ]' ||
+        { fail "$term, $kind: pop-up $i differs from the first"; diff <(echo "$first") <(picture "$s") | cat -v | cut -c 1-160 | head -n 6; }
+    fi
+    T send-keys -t "$s" "$kind"
+    if [ "$kind" = C-y ]; then
+      # x goes into the command line; the line is then killed.
+      wait_for "$s" "$ 0.00" || { fail "$term: Ctrl-Y typed nothing"; screen "$s"; return; }
+      T send-keys -t "$s" C-u
+      wait_gone "$s" "$ 0.00" || fail "$term: the command line was not killed"
+    else
+      wait_gone "$s" " | Resident" || { fail "$term: ESC did not pop down"; return; }
+    fi
+  done
+  T kill-session -t "$s"
+  (( failures == before )) && pass "$term, $kind: five pop-ups alike"
+}
+
+for term in xterm xterm-256color xterm-direct tmux-256color screen rxvt-unicode-256color; do
+  infocmp "$term" >/dev/null 2>&1 || { fail "terminal type $term is not installed (ncurses-term)"; continue; }
+  pop_ups "$term" Escape
+  pop_ups "$term" C-y
+done
+
+# Direct colour: the PC colours as their RGB values (the frame cyan, the
+# title white, the background black), none as a near-black number, also on
+# a type that sends the numbers below 256 as palette colours.
+for term in xterm-direct xterm-direct256; do
+  T new-session -d -s "$term" -x 80 -y 25 "cd '$WORK'; env TERM=$term '$QEL' r; sleep 60"
+  wait_until 5 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
+  shown=$(T capture-pane -e -p -t "$term")
+  for rgb in '38;2;0;170;170' '38;2;255;255;255' '48;2;0;1;0'; do
+    grep -qF $'\e['"$rgb"m <<<"$shown" || fail "$term: no ESC[${rgb}m"
+  done
+  grep -qE $'\e\\[([0-9;]*;)?[34]8;2;0;0;' <<<"$shown" && fail "$term: a colour number sent as RGB"
+  grep -qE $'\e\\[([0-9;]*;)?[34]8;5;' <<<"$shown" && fail "$term: a palette colour"
+done
+(( failures == 0 )) && pass "direct colour: PC colours as RGB"
+
+# Without an alternate screen the calculator's screen is cleared at the end
+# and the next output starts at the top left.
+for term in vt220 linux; do
+  T new-session -d -s "$term" -x 80 -y 25 "cd '$WORK'; env TERM=$term '$QEL' r; printf 'after-qel'; sleep 60"
+  wait_until 5 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
+  T send-keys -t "$term" Escape
+  if wait_for "$term" "after-qel"; then
+    left=$(T capture-pane -p -t "$term" | grep -v '^$'; T display -p -t "$term" '#{cursor_x},#{cursor_y}')
+    [ "$left" = $'after-qel\n9,0' ] || { fail "$term: not left cleared from the top left"; echo "$left"; }
+  else
+    fail "$term: qel did not end"
+  fi
+done
+(( failures == 0 )) && pass "no alternate screen: left cleared, output from the top left"
+
+if (( failures > 0 )); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "pop-up colours: all passed"
