@@ -46,6 +46,38 @@ pop_ups() {
   (( failures == before )) && pass "$term, $kind: five pop-ups alike"
 }
 
+# A window resized while the shell has it: the next pop-up is drawn for the
+# new size (the size notice), and, back at 80 x 25, as the first was.
+# size_reached SESSION ROWS COLUMNS: the shell sees the size (tmux resizes
+# a pane's terminal a little after the window).
+size_reached() {
+  T send-keys -t "$1" "clear; until [ \"\$(stty size)\" = '$2 $3' ]; do sleep 0.05; done; echo size-\$(($2))x$3" Enter
+  wait_for "$1" "size-$2x$3"
+}
+resized() {
+  local s=resized first
+  T new-session -d -s $s -x 80 -y 25 "cd '$WORK'; env TERM=tmux-256color SHELL=/bin/sh PS1='$ ' '$QEL' s; sleep 60"
+  wait_for $s "Activate with CTRL-ALT-C" || { fail "resized: no banner"; return; }
+  hot_key_c $s
+  wait_until 5 popped_up $s || { fail "resized: no pop-up"; return; }
+  first=$(picture $s)
+  T send-keys -t $s Escape
+  wait_gone $s " | Resident" || { fail "resized: ESC did not pop down"; return; }
+  T resize-window -t $s -x 60 -y 20
+  size_reached $s 20 60 || { fail "resized: the shell has not the new size"; return; }
+  hot_key_c $s
+  wait_for $s "(this one is 60 x" || fail "resized: no size notice"
+  T send-keys -t $s Escape
+  wait_gone $s "QEL needs a terminal" || { fail "resized: ESC left the notice up"; return; }
+  T resize-window -t $s -x 80 -y 25
+  size_reached $s 25 80 || { fail "resized: the shell has not its size back"; return; }
+  hot_key_c $s
+  wait_until 5 eval '[ "$(picture $s)" = "$first" ]' || fail "resized: the pop-up at 80 x 25 again differs from the first"
+  T kill-session -t $s
+}
+resized
+(( failures == 0 )) && pass "a pop-up after a resize"
+
 for term in xterm xterm-256color xterm-direct tmux-256color screen rxvt-unicode-256color; do
   infocmp "$term" >/dev/null 2>&1 || { fail "terminal type $term is not installed (ncurses-term)"; continue; }
   pop_ups "$term" Escape
