@@ -47,7 +47,7 @@ for b in "$build"/bench/*_bench; do
 done
 
 # The resident relay's throughput, when its benchmark is present.
-for r in bench/relay_bench.*; do
+for r in bench/relay_bench.* bench/relay_paste.sh; do
   [ -e "$r" ] || continue
   echo
   echo "== resident relay ($r)"

@@ -1,11 +1,17 @@
 # The Debian package (QEL_DEBIAN_PACKAGE, from packaging/build_package.sh):
 # /usr/bin/qel, the manual page and the changelog compressed as Debian
-# wants them (gzip -9n: no name or time stamp, so rebuilds give the same
-# bytes), README.md and the copyright file in /usr/share/doc/qel, and a
-# Depends line computed by dpkg-shlibdeps from the libraries qel links.
+# wants them (gzip -9n: no name or time stamp), README.md and the copyright
+# file in /usr/share/doc/qel, and a Depends line computed by dpkg-shlibdeps
+# from the libraries qel links. Rebuilds give the same bytes: the
+# changelog's date, and CPack's times for the archive's members and files,
+# come from SOURCE_DATE_EPOCH, which build_package.sh sets to the last
+# commit's time (without it, the time of the configuration).
 set(QEL_PACKAGE_MAINTAINER "QEL developers <qel@example.org>" CACHE STRING
     "Name <address> for the package's Maintainer field and changelog")
 set(QEL_DEBIAN_RELEASE 1)
+
+# The changelog's date in RFC 5322 form, as dpkg wants it.
+string(TIMESTAMP QEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(deb_dir ${CMAKE_BINARY_DIR}/debian-files)

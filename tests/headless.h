@@ -19,10 +19,16 @@
 // Thrown by read_keystroke when the script has no more keys.
 struct KeysExhausted {};
 
+// A printer that keeps what it is sent. `fail` fails every write while
+// set; a `lose_write` of n > 0 loses the n-th write from now and takes the
+// others; `operations` counts the operations begun.
 class MemoryPrinter : public PrinterStream {
  public:
-  explicit MemoryPrinter(std::string* sink, bool* fail) : sink_(sink), fail_(fail) {}
+  MemoryPrinter(std::string* sink, bool* fail, int* lose_write, int* operations)
+      : sink_(sink), fail_(fail), lose_write_(lose_write), operations_(operations) {}
+  void begin_operation() override { ++*operations_; }
   bool write(std::string_view bytes) override {
+    if (*lose_write_ > 0 && --*lose_write_ == 0) return false;
     if (*fail_) return false;
     sink_->append(bytes);
     return true;
@@ -31,6 +37,8 @@ class MemoryPrinter : public PrinterStream {
  private:
   std::string* sink_;
   bool* fail_;
+  int* lose_write_;
+  int* operations_;
 };
 
 class HeadlessPlatform : public Platform {
@@ -42,11 +50,15 @@ class HeadlessPlatform : public Platform {
   int status[3] = {0x10, 0x10, 0x10};  // a PC printer status byte per port
   std::string printed[3];
   bool printer_fails = false;
+  int printer_loses_write = 0;  // n > 0: the n-th write from now is lost, the others arrive
+  int printer_operations = 0;   // operations begun on the printers
   bool entered = false, left = false;
   int backgrounds = 0;
   std::string clipboard;  // the last text copied
   int copies = 0;
+  bool has_clipboard = true;  // false: a terminal type known to keep none
   std::string typed;      // text typed into the hosted program, in order
+  std::deque<Paste> pastes;  // the texts of the key::paste keystrokes, in order
 
   KeyCode read_keystroke(const VideoState&) override {
     if (keys.empty()) throw KeysExhausted{};
@@ -55,6 +67,12 @@ class HeadlessPlatform : public Platform {
     keys.pop_front();
     return k;
   }
+  Paste take_paste() override {
+    if (pastes.empty()) return {};
+    Paste p = pastes.front();
+    pastes.pop_front();
+    return p;
+  }
   void present(const VideoState&) override {}
   void enter_screen() override { entered = true; }
   void leave_screen() override { left = true; }
@@ -62,15 +80,17 @@ class HeadlessPlatform : public Platform {
   CivilDate today() override { return date; }
   bool printer_ready(int port) override { return printer_status_ready(status[port]); }
   std::unique_ptr<PrinterStream> open_printer(int port) override {
-    return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails);
+    return std::make_unique<MemoryPrinter>(&printed[port], &printer_fails, &printer_loses_write, &printer_operations);
   }
   void go_background(char) override {
     ++backgrounds;
     if (keys.empty()) throw KeysExhausted{};
   }
-  void copy_to_clipboard(std::string_view text) override {
+  bool copy_to_clipboard(std::string_view text) override {
+    if (!has_clipboard) return false;
     clipboard = text;
     ++copies;
+    return true;
   }
   void type_into_host(std::string_view text) override { typed += text; }
 };
@@ -95,6 +115,19 @@ struct Calc {
   Calc& type(std::string_view text) {
     for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
     return run();
+  }
+  // Pastes `text` as one keystroke (a paste cut short when not `whole`).
+  Calc& paste(std::string_view text, bool whole = true) { return queue_paste(text, whole).run(); }
+  // Keys and pastes queued to run together, so that a question asked
+  // before a paste is still waiting when it comes.
+  Calc& queue(std::string_view text) {
+    for (char c : text) platform.keys.push_back(static_cast<KeyCode>(c));
+    return *this;
+  }
+  Calc& queue_paste(std::string_view text, bool whole = true) {
+    platform.keys.push_back(key::paste);
+    platform.pastes.push_back({std::string(text), whole});
+    return *this;
   }
   Calc& press(KeyCode k) {
     platform.keys.push_back(k);

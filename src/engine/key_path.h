@@ -11,14 +11,17 @@ KeyCode translate_key(KeyCode k);
 // One key from the keyboard (showing the screen first); no translation.
 // Ctrl-C and Ctrl-Y are carried out here (see result_keys.h) and never
 // returned; their confirmation goes on the message row only when
-// `message_row_free`.
-KeyCode read_keystroke(CalculatorState& s, bool message_row_free = false);
+// `message_row_free`. A paste is returned as key::paste only when
+// `paste_allowed`; otherwise it is refused with the bell.
+KeyCode read_keystroke(CalculatorState& s, bool message_row_free = false, bool paste_allowed = false);
 
 // One key from the running macro or the keyboard: translated, ESC handled
 // (resident: throws ReturnToActivation; otherwise exit_program(0)),
 // recorded into a macro being defined, appended to the history.
 KeyCode read_key(CalculatorState& s);
-// The main loop's read_key: no prompt holds the message row.
+// The main loop's read_key: no prompt holds the message row, and a paste
+// comes back as key::paste (neither recorded nor in the history), for
+// dispatch_key to make a number of.
 KeyCode read_command_key(CalculatorState& s);
 
 // What ESC does: the printer tape off, then back to the activation point

@@ -8,6 +8,9 @@
 
 #include "engine/commands.h"
 #include "engine/key_path.h"
+#include "engine/number_text.h"
+#include "engine/paste_number.h"
+#include "platform/platform.h"
 #include "screen/layout.h"
 #include "screen/messages.h"
 #include "screen/register_windows.h"
@@ -127,4 +130,33 @@ void enter_exponent(CalculatorState& s, const KeyCommand& cmd) {
     draw_x(s);
   }
   dispatch_key(s, k);
+}
+
+void enter_pasted_number(CalculatorState& s) {
+  Paste paste = s.platform->take_paste();
+  if (s.shift_pending) {
+    beep(s);
+    return;
+  }
+  // A recording holds keys; a paste has none to replay.
+  if (s.macro_defining) {
+    show_error(s, "Illegal during macro definition.");
+    return;
+  }
+  std::optional<double> value;
+  if (paste.whole) value = pasted_number(paste.text, static_cast<int>(s.input_base));
+  // Only what the x row can show: in base 10 every finite value, in the
+  // other bases up to the longest digit string.
+  if (value && base_text(s, *value, s.input_base).find(kNumberTooLong) != std::string::npos) value.reset();
+  if (!value) {
+    show_error(s, "Paste is not a number.");
+    return;
+  }
+  // A number being typed ends where it stands; the paste is a number of
+  // its own.
+  if (!s.start_new_number) end_command(s);
+  show_message(s, "");
+  s.digits_typed = true;
+  start_number(s, *value);
+  end_command(s);
 }

@@ -9,13 +9,21 @@
 
 #include "engine/state.h"
 
+// Shown, with the bell, when the terminal is known to keep no clipboard.
+inline constexpr const char* kNoClipboard = "This terminal has no clipboard: nothing sent.";
+
 // x as its row shows it in the input base, without the blanks around it;
 // nothing when the row shows the too-long text or NaN.
 std::optional<std::string> x_text(const CalculatorState& s);
 
+// The confirmation for `text` sent to the terminal: what was sent and
+// where, shortened to the message row's width. The terminal does not say
+// whether it kept the text, so the message claims no more than the sending.
+std::string sent_message(const std::string& text);
+
 // Handles `k` when it is Ctrl-C or Ctrl-Y and returns true; otherwise
 // returns false and does nothing. `message_row_free` is false while a
 // prompt, the macro editor, a comment or another screen holds the message
-// row: the copy is then made without the confirmation. Ctrl-Y in resident
+// row: the text is then sent without the confirmation. Ctrl-Y in resident
 // mode pops the calculator down as ESC does (it does not return).
 bool take_result_key(CalculatorState& s, KeyCode k, bool message_row_free);

@@ -130,6 +130,10 @@ struct CalculatorState {
   int printer_number = 0;
   std::string printer_name = "LPT1";
   std::unique_ptr<PrinterStream> printer_file;
+  // The printer operation under way (a tape entry, a print-out): how deep
+  // its nesting is, and whether a write of it was lost, which skips the rest.
+  int printer_operations = 0;
+  bool printer_output_lost = false;
 
   // The machine underneath: keyboard, terminal, bell, clock, printer ports,
   // pseudo-terminal. Not owned.

@@ -1,6 +1,7 @@
 // qel: the program's entry point. Conventional -- options first, then the
 // switch word, the terminal, start-up and the calculator.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <cstring>
 #include <string>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     SwitchChoices choices;
     std::string report;
     auto early_exit = start_up(s, word, report, choices);
+    if (auto refusal = nesting_refusal(s.resident, std::getenv("QEL_RESIDENT"))) {
+      std::fprintf(stderr, "qel: %s\n", refusal->c_str());
+      return 2;
+    }
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
     set_start_up_report(*platform, report);

@@ -76,3 +76,14 @@ std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, st
   }
   return std::nullopt;
 }
+
+std::optional<std::string> nesting_refusal(bool resident, const char* resident_env) {
+  if (!resident || resident_env == nullptr || *resident_env == '\0') return std::nullopt;
+  // The value comes from the environment: shown only when it is a process
+  // id, never as bytes that could reach the terminal as controls.
+  std::string_view value(resident_env);
+  bool number = value.size() <= 10 && value.find_first_not_of("0123456789") == std::string_view::npos;
+  return std::string("already resident in this shell") +
+         (number ? " (QEL_RESIDENT=" + std::string(value) + ")" : std::string()) +
+         "; unset QEL_RESIDENT to start another";
+}

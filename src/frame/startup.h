@@ -26,3 +26,9 @@ void monochrome_adjustment(ColourTable& colours);
 std::optional<int> start_up(CalculatorState& s, std::string_view switch_word, std::string& out,
                             SwitchChoices& choices);
 
+
+// `qel s` inside the shell of a resident QEL, which names itself in the
+// shell's environment as QEL_RESIDENT (`resident_env`, null when unset):
+// the one-line refusal, or nothing when the program may go on. An empty
+// QEL_RESIDENT counts as unset.
+std::optional<std::string> nesting_refusal(bool resident, const char* resident_env);

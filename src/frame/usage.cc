@@ -25,11 +25,21 @@ const char* usage_text() {
          "  TERM                  the terminal type\n"
          "  NO_COLOR              when not empty, draw without colour\n"
          "  SHELL                 the shell hosted in resident mode (default /bin/sh)\n"
+         "  QEL_RESIDENT          set in the hosted shell to qel's process id; qel s\n"
+         "                        refuses to start where it is set (unset it to nest)\n"
          "  QEL_LPT1..QEL_LPT3    printer targets: a device, a file, or |command\n"
          "\n"
          "Keys: the normal screen lists them all. ESC leaves the calculator.\n"
-         "  Ctrl-C  copy x to the terminal's clipboard (OSC 52)\n"
+         "  Ctrl-C  send x to the terminal's clipboard (OSC 52)\n"
          "  Ctrl-Y  resident: pop down and type x into the shell; else as Ctrl-C\n"
+         "  paste   a pasted number (bracketed paste) becomes x; other text is\n"
+         "          refused, never run as keys\n"
          "\n"
-         "Exit status 0; 2 for a usage or terminal error.\n";
+         "The clipboard: kitty, foot, WezTerm, alacritty and Windows Terminal keep\n"
+         "the text sent; tmux with \"set -g set-clipboard on\"; xterm with the resource\n"
+         "  XTerm*disallowedWindowOps: 1,2,3,4,5,6,7,8,9,11,13,14,18,19,20,21,GetSelection,SetWinLines,SetXprop\n"
+         "rxvt-unicode only with an OSC 52 extension, which it does not ship. On the\n"
+         "Linux console and vt100/vt220 types nothing is sent (the bell).\n"
+         "\n"
+         "Exit status 0; 2 for a usage or terminal error, or qel s inside qel s.\n";
 }

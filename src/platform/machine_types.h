@@ -1,10 +1,12 @@
 // What the calculator and the machine underneath hand each other: key codes,
-// the 80 x 25 cell buffer with its cursor, a calendar date, and the exit
-// that ends the program. Nothing else of the calculator crosses over.
+// pasted text, the 80 x 25 cell buffer with its cursor, a calendar date, and
+// the exit that ends the program. Nothing else of the calculator crosses over.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 using KeyCode = std::uint8_t;
 
@@ -19,8 +21,19 @@ constexpr KeyCode other = 0xFF;
 constexpr KeyCode escape = 0x1B, backspace = 0x08, enter = 0x0D, tab = 0x09;
 constexpr KeyCode bell = 0x07;
 constexpr KeyCode ctrl_c = 0x03, ctrl_y = 0x19;  // taken from the keyboard only
+// Text was pasted (the keyboard layer's own code; a NUL typed is `other`).
+// Its text is taken with Platform::take_paste.
+constexpr KeyCode paste = 0x00;
 inline bool is_function_key(KeyCode k) { return k >= f1 && k <= f10; }
 }  // namespace key
+
+// A paste: its text, or, when it was longer than kPasteLimit bytes or its
+// end never came, no text and `whole` false.
+constexpr std::size_t kPasteLimit = 256;
+struct Paste {
+  std::string text;
+  bool whole = false;
+};
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;

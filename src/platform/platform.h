@@ -17,11 +17,13 @@
 
 #include "platform/machine_types.h"
 
-// An open printer stream. write() returns false when the bytes could not be
-// delivered (full disk, a command that exited, a device error).
+// An open printer stream.
 class PrinterStream {
  public:
   virtual ~PrinterStream() = default;
+  // Starts one operation (a tape entry, a print-out): its writes together wait about a second at most.
+  virtual void begin_operation() = 0;
+  // False when the bytes were not delivered (not taken in time, full disk, a command that exited).
   virtual bool write(std::string_view bytes) = 0;
 };
 
@@ -35,7 +37,12 @@ class Platform {
   // to wait, so the terminal is updated once per key read.
   // Ends the program: throws ProgramExit{1} when no key can come any more
   // (the terminal hung up, or its input ended).
+  // A paste is one keystroke of its own, key::paste, never the keys of its
+  // text.
   virtual KeyCode read_keystroke(const VideoState& video) = 0;
+  // The paste that read_keystroke last returned as key::paste (taken once;
+  // afterwards, or before any, a Paste that is not whole).
+  virtual Paste take_paste() = 0;
 
   // Show `video` without waiting (the last screen before leaving).
   virtual void present(const VideoState& video) = 0;
@@ -64,8 +71,11 @@ class Platform {
   // it ends.
   virtual void go_background(char hot_key_letter) = 0;
 
-  // Put `text` on the terminal's clipboard (a terminal without one ignores it).
-  virtual void copy_to_clipboard(std::string_view text) = 0;
+  // Send `text` to the terminal for its clipboard. Returns false, having
+  // sent nothing, when the terminal is known to keep no clipboard. True
+  // means only that the text went out: a terminal that keeps none, or does
+  // not allow programs to set it, drops it without a word.
+  virtual bool copy_to_clipboard(std::string_view text) = 0;
   // Resident: at the next go_background, type `text` into the hosted program as if typed.
   virtual void type_into_host(std::string_view text) = 0;
 };

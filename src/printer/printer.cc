@@ -26,7 +26,18 @@ void select_printer(CalculatorState& s, int number) {
   s.printer_name = name;
 }
 
+PrinterOperation::PrinterOperation(CalculatorState& s) : s_(s) {
+  if (s_.printer_operations++ > 0) return;
+  s_.printer_output_lost = false;
+  if (s_.printer_file) s_.printer_file->begin_operation();
+}
+
+PrinterOperation::~PrinterOperation() {
+  if (--s_.printer_operations == 0) s_.printer_output_lost = false;
+}
+
 bool printer_ready(CalculatorState& s) {
+  if (s.printer_output_lost) return false;
   if (s.platform->printer_ready(s.printer_number)) return true;
   report_not_ready(s);
   return false;
@@ -46,7 +57,7 @@ bool open_printer(CalculatorState& s) {
 void close_printer(CalculatorState& s) { s.printer_file.reset(); }
 
 bool printer_write(CalculatorState& s, std::string_view text) {
-  if (!s.printer_file) return false;
+  if (!s.printer_file || s.printer_output_lost) return false;
   std::string bytes;
   bytes.reserve(text.size() + 8);
   for (char c : text) {
@@ -54,8 +65,10 @@ bool printer_write(CalculatorState& s, std::string_view text) {
     bytes += c;
   }
   if (s.printer_file->write(bytes)) return true;
-  // A lost line must not pass for a printed one.
+  // A lost line must not pass for a printed one; the rest of its operation
+  // would only wait and report again.
   report_not_ready(s);
+  if (s.printer_operations > 0) s.printer_output_lost = true;
   return false;
 }
 

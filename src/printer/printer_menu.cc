@@ -121,6 +121,8 @@ void print_out(CalculatorState& s) {
     show_message(s, "");
     return;
   }
+  // The whole print-out is one operation: a write lost ends it.
+  PrinterOperation print_out(s);
   if (!printer_ready(s)) return;
   bool printed = chosen->print(s);
   printed = printer_write(s, "\n") && printed;

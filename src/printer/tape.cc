@@ -1,4 +1,5 @@
 // The printer tape: the entries the commands print while the tape is on.
+// Each entry is one printer operation.
 #include "printer/tape.h"
 
 #include "printer/printer.h"
@@ -19,16 +20,19 @@ void label_and_x(CalculatorState& s, std::string_view label) {
 }  // namespace
 
 void tape_text(CalculatorState& s, std::string_view label) {
+  PrinterOperation entry(s);
   if (!tape_ready(s)) return;
   if (print_label(s, label)) printer_write(s, "\n");
 }
 
 void tape_x(CalculatorState& s, std::string_view label) {
+  PrinterOperation entry(s);
   if (!tape_ready(s)) return;
   label_and_x(s, label);
 }
 
 void tape_operands(CalculatorState& s, std::string_view label) {
+  PrinterOperation entry(s);
   if (!tape_ready(s)) return;
   print_label(s, "");
   print_value(s, 'y', s.stack_y);
@@ -37,12 +41,14 @@ void tape_operands(CalculatorState& s, std::string_view label) {
 }
 
 void tape_result(CalculatorState& s) {
+  PrinterOperation entry(s);
   if (!tape_ready(s)) return;
   tape_x(s, "------");
   printer_newline(s);
 }
 
 void tape_result_pair(CalculatorState& s) {
+  PrinterOperation entry(s);
   if (!tape_ready(s)) return;
   tape_operands(s, "------");
   printer_newline(s);

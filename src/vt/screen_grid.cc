@@ -3,6 +3,7 @@
 #include "vt/screen_grid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 struct Range {
@@ -43,12 +44,50 @@ bool in(const Range (&table)[N], char32_t c) {
   return at != end && c >= at->first;
 }
 
-int char_width(char32_t c) {
-  if (c < 0x300) return 1;
+// The widths of the Basic Multilingual Plane, two bits a character, taken
+// from the tables above when compiling: one load for the characters nearly
+// all output is made of (the replacement character and box lines among
+// them).
+constexpr char32_t kPlane = 0x10000;
+struct PlaneWidths {
+  std::uint8_t bits[kPlane / 4];
+};
+
+constexpr PlaneWidths plane_widths() {
+  PlaneWidths t{};
+  for (auto& b : t.bits) b = 0x55;  // width 1 everywhere
+  auto set = [&t](char32_t c, unsigned width) {
+    unsigned shift = (c & 3) * 2;
+    t.bits[c >> 2] = static_cast<std::uint8_t>((t.bits[c >> 2] & ~(3u << shift)) | (width << shift));
+  };
+  // Zero width goes over wide, as in the search below.
+  for (const Range& r : kWide)
+    for (char32_t c = r.first; c <= r.last && c < kPlane; ++c) set(c, 2);
+  for (const Range& r : kZeroWidth)
+    for (char32_t c = r.first; c <= r.last && c < kPlane; ++c) set(c, 0);
+  return t;
+}
+
+constexpr PlaneWidths kPlaneWidths = plane_widths();
+
+inline int char_width(char32_t c) {
+  if (c < kPlane) return (kPlaneWidths.bits[c >> 2] >> ((c & 3) * 2)) & 3;
   if (in(kZeroWidth, c)) return 0;
   return in(kWide, c) ? 2 : 1;
 }
 }  // namespace
+
+// One cell written, then copied in doubling blocks: a few wide copies where
+// a cell-by-cell fill of the 20-byte cell is slow.
+void fill_cells(ScreenModel::Cell* at, std::size_t n, const ScreenModel::Cell& cell) {
+  if (n == 0) return;
+  at[0] = cell;
+  for (std::size_t done = 1; done < n;) {
+    std::size_t k = std::min(done, n - done);
+    std::copy(at, at + k, at + done);
+    done += k;
+  }
+}
 
 // A wide character loses both halves when either is overwritten or erased.
 void mend_row(std::vector<ScreenModel::Cell>& cells) {
@@ -125,7 +164,7 @@ void ScreenModel::clear_cells(int row, int from, int to) {
   to = std::min(to, cols_);
   if (from >= to) return;
   auto& r = screen()[static_cast<std::size_t>(row)];
-  std::fill(r.cells.begin() + from, r.cells.begin() + to, blank());
+  fill_cells(r.cells.data() + from, static_cast<std::size_t>(to - from), blank());
   if ((from > 0 && r.cells[static_cast<std::size_t>(from - 1)].width == 2) ||
       (to < cols_ && r.cells[static_cast<std::size_t>(to)].width == 0))
     mend_row(r.cells);
@@ -174,7 +213,7 @@ void ScreenModel::put(char32_t c, int width) {
   r.known = true;
 }
 
-void ScreenModel::print(char32_t c) {
+void ScreenModel::write(char32_t c) {
   int width = char_width(c);
   if (width == 0) {
     // A combining character joins the character just written.
@@ -213,5 +252,78 @@ void ScreenModel::print(char32_t c) {
   if (cursor_.col >= cols_) {
     cursor_.col = cols_ - 1;
     cursor_.wrap_pending = wrap;
+  }
+}
+
+// The same as `print` of each character, with the cells of a row written
+// in one go: a character needs no width lookup, joins nothing and can cut
+// a wide character only at either end of the part of the run in the row.
+void ScreenModel::print_ascii(const char* text, std::size_t length) {
+  write_text();
+  if (tracker_.modes().insert) {
+    for (std::size_t i = 0; i < length; ++i) write(static_cast<unsigned char>(text[i]));
+    return;
+  }
+  Pen pen = cursor_.pen;
+  if (cursor_.g[cursor_.shift]) pen.flags |= line_drawing;
+  std::size_t i = 0;
+  while (i < length) {
+    // A pending wrap and the last column are left to `print`.
+    if (cursor_.wrap_pending || cursor_.col >= cols_ - 1) {
+      write(static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+    std::size_t n = std::min(static_cast<std::size_t>(cols_ - cursor_.col), length - i);
+    Cell* cells = r.cells.data() + cursor_.col;
+    bool cut = cells[0].width == 0 || cells[n - 1].width == 2;
+    Cell cell;
+    cell.pen = pen;
+    for (std::size_t k = 0; k < n; ++k) {
+      cell.ch = static_cast<unsigned char>(text[i + k]);
+      cells[k] = cell;
+    }
+    if (cut) mend_row(r.cells);
+    r.known = true;
+    i += n;
+    last_printed_ = static_cast<unsigned char>(text[i - 1]);
+    last_row_ = cursor_.row;
+    last_col_ = cursor_.col + static_cast<int>(n) - 1;
+    cursor_.col += static_cast<int>(n);
+    if (cursor_.col >= cols_) {
+      cursor_.col = cols_ - 1;
+      cursor_.wrap_pending = tracker_.modes().autowrap;
+    }
+  }
+}
+
+// The characters gathered, as `write` of each: one a cell wide with room
+// after it in the row is written here, anything else by `write`.
+void ScreenModel::write_text() {
+  std::size_t length = text_length_;
+  text_length_ = 0;
+  const bool insert = tracker_.modes().insert;
+  const bool graphics = cursor_.g[cursor_.shift];
+  const int last = cols_ - 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    char32_t c = text_[i];
+    if (insert || cursor_.wrap_pending || cursor_.col >= last || char_width(c) != 1) {
+      write(c);
+      continue;
+    }
+    auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+    Cell& cell = r.cells[static_cast<std::size_t>(cursor_.col)];
+    bool cut = cell.width != 1;
+    cell.ch = c;
+    cell.mark = 0;
+    cell.width = 1;
+    cell.pen = cursor_.pen;
+    if (graphics && c < 0x80) cell.pen.flags |= line_drawing;
+    if (cut) mend_row(r.cells);
+    r.known = true;
+    last_printed_ = c;
+    last_row_ = cursor_.row;
+    last_col_ = cursor_.col;
+    ++cursor_.col;
   }
 }

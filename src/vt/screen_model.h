@@ -112,7 +112,15 @@ class ScreenModel : private OutputHandler {
     int shift = 0;
   };
 
-  void print(char32_t c) override;
+  // Characters are gathered and written a batch at a time (`write_text`),
+  // before anything else the output does and at the end of each feed.
+  void print(char32_t c) override {
+    text_[text_length_++] = c;
+    if (text_length_ == kTextBatch) write_text();
+  }
+  void print_ascii(const char* text, std::size_t length) override;
+  void write_text();
+  void write(char32_t c);  // one character, whatever its width and place
   void control(unsigned char c) override;
   void sequence(const Sequence& s) override;
   void csi(const Sequence& s);
@@ -148,8 +156,11 @@ class ScreenModel : private OutputHandler {
   int rows_, cols_;
   std::vector<Row> main_rows_, alternate_rows_;
   std::vector<bool> tabs_;
-  Cursor cursor_, saved_, saved_main_;  // DECSC, and the normal screen's for the alternate one
+  // DECSC's, and the pen kept on the way to the alternate screen with the
+  // position CSI ? 1049 h keeps.
+  Cursor cursor_, saved_, saved_main_;
   bool alternate_ = false;
+  bool main_saved_ = false;  // saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
   // The character just written and its cell, for REP and combining
@@ -158,4 +169,7 @@ class ScreenModel : private OutputHandler {
   int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
   std::string replies_;
+  static constexpr std::size_t kTextBatch = 256;
+  char32_t text_[kTextBatch];
+  std::size_t text_length_ = 0;
 };

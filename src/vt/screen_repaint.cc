@@ -58,8 +58,10 @@ bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
 std::string ScreenModel::repaint() const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
   if (alternate_) {
+    // The terminal keeps the position and pen the program's 1049 will
+    // restore.
     append_move(out, saved_main_.row, saved_main_.col);
-    out += "\x1b[?1049h";
+    out += pen_sgr(saved_main_.pen) + "\x1b[?1049h\x1b[0m";
   }
   // No wrapping while painting, so a character whose width the terminal
   // reckons otherwise cannot scroll the screen. The DEC graphics set is

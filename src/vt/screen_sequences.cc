@@ -8,6 +8,7 @@
 #include <string>
 
 void ScreenModel::control(unsigned char c) {
+  write_text();
   switch (c) {
     case 0x00: case 0x07: case 0x7f:
       return;  // nothing changes
@@ -41,6 +42,7 @@ void ScreenModel::control(unsigned char c) {
 }
 
 void ScreenModel::sequence(const Sequence& s) {
+  write_text();
   tracker_.apply(s);
   if (s.kind == Sequence::Kind::csi) csi(s);
   else escape(s);
@@ -55,6 +57,7 @@ void ScreenModel::restore_cursor(const Cursor& from) {
 void ScreenModel::full_reset() {
   cursor_ = Cursor{};
   saved_ = saved_main_ = Cursor{};
+  main_saved_ = false;
   alternate_ = false;
   cursor_visible_ = true;
   for (auto* rows : {&main_rows_, &alternate_rows_})
@@ -96,16 +99,30 @@ void ScreenModel::escape(const Sequence& s) {
   }
 }
 
+// As the terminal does: every way into the alternate screen keeps the pen,
+// 1049 the position too, and leaving with 1049 restores both (even on the
+// normal screen) once a position was kept; the character sets and the
+// shift stay as they are. The alternate screen is cleared on the way in
+// with the default background. A wrap pending at the last column survives
+// only the way in without a save.
 void ScreenModel::switch_screen(bool alternate, bool save) {
-  cursor_.wrap_pending = false;
-  if (alternate == alternate_) return;
+  if (!alternate || save) cursor_.wrap_pending = false;
   if (alternate) {
-    save_cursor(saved_main_);
+    if (alternate_) return;
+    saved_main_.pen = cursor_.pen;
+    if (save) {
+      saved_main_.row = cursor_.row;
+      saved_main_.col = cursor_.col;
+      main_saved_ = true;
+    }
     alternate_ = true;
-    clear_rows(0, rows_);
+    std::fill(alternate_rows_.begin(), alternate_rows_.end(), Row{std::vector<Cell>(static_cast<std::size_t>(cols_)), true});
   } else {
     alternate_ = false;
-    if (save) restore_cursor(saved_main_);
+    if (save && main_saved_) {
+      move_to(saved_main_.row, saved_main_.col);
+      cursor_.pen = saved_main_.pen;
+    }
   }
 }
 
@@ -134,8 +151,10 @@ std::string ScreenModel::take_replies() {
 
 void ScreenModel::csi(const Sequence& s) {
   char f = s.final;
-  // The few sequences that leave a pending wrap alone.
-  bool keeps_wrap = s.intermediates == 0 && (f == 'm' || f == 'n' || f == 'c' || f == 'h' || f == 'l');
+  // The few sequences that leave a pending wrap alone: attributes, modes,
+  // reports, tab clears, scrolling and saving the cursor.
+  bool keeps_wrap = s.intermediates == 0 && (f == 'm' || f == 'n' || f == 'c' || f == 'h' || f == 'l' ||
+                                             f == 'g' || f == 'S' || f == 'T' || f == 's');
   if (!keeps_wrap) cursor_.wrap_pending = false;
   if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
     Cursor fresh;
@@ -230,7 +249,7 @@ void ScreenModel::csi(const Sequence& s) {
       if (last_printed_ != 0) {
         char32_t c = last_printed_;
         int times = std::min(n, cols_ - cursor_.col);
-        for (int i = 0; i < times; ++i) print(c);
+        for (int i = 0; i < times; ++i) write(c);
       }
       break;
     case 'c':

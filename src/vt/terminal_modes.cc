@@ -1,9 +1,26 @@
 // The output tokenizer and the mode tracker.
 #include "vt/terminal_modes.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+// The shortest run of printable ASCII handed over in one call.
+constexpr std::size_t kAsciiRun = 8;
+
+bool printable(unsigned char c) { return c - 0x20u < 0x5fu; }
+
+// Whether the kAsciiRun bytes from `at` are all printable ASCII (0x20-0x7E),
+// tested together: no byte with its high bit set, none below 0x20, none
+// that reaches 0x80 when 1 is added (0x7F).
+bool printable_run(const char* at) {
+  std::uint64_t x;
+  std::memcpy(&x, at, sizeof x);
+  constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+  return ((x | (x - 0x20 * ones) | (x + ones)) & high) == 0;
+}
+
 std::string private_set(int mode, bool on) {
   char text[24];
   std::snprintf(text, sizeof text, "\x1b[?%d%c", mode, on ? 'h' : 'l');
@@ -12,7 +29,26 @@ std::string private_set(int mode, bool on) {
 }  // namespace
 
 void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& handler) {
-  for (std::size_t i = 0; i < length; ++i) byte(static_cast<unsigned char>(bytes[i]), handler);
+  std::size_t i = 0;
+  while (i < length) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (state_ != State::ground || utf8_need_ != 0 || !printable(c)) {
+      byte(c, handler);
+      ++i;
+      continue;
+    }
+    // Plain text: a run of it goes to the handler in one call, a character
+    // among other bytes (random bytes, say) by itself.
+    if (length - i < kAsciiRun || !printable_run(bytes + i)) {
+      handler.print(c);
+      ++i;
+      continue;
+    }
+    std::size_t run = i + kAsciiRun;
+    while (run < length && printable(static_cast<unsigned char>(bytes[run]))) ++run;
+    handler.print_ascii(bytes + i, run - i);
+    i = run;
+  }
 }
 
 void OutputParser::start_sequence(Sequence::Kind kind) {

@@ -53,6 +53,10 @@ class OutputHandler {
  public:
   virtual ~OutputHandler() = default;
   virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD)
+  // A run of printable ASCII (0x20-0x7E): the same as `print` of each.
+  virtual void print_ascii(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) print(static_cast<unsigned char>(text[i]));
+  }
   virtual void control(unsigned char c) = 0;  // C0 controls and DEL
   virtual void sequence(const Sequence& s) = 0;
 };

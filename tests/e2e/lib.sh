@@ -66,19 +66,83 @@ wait_until() {
   done
   return 1
 }
-# settled SESSION [CAPTURE-FLAG [FORMAT]]: the screen (capture-pane -p with
+# The prompt of every interactive /bin/sh in a pane: a text no command's
+# output holds, so that a wait can tell a shell that waits for its next
+# command from one that has not started or is still at work. The shell
+# reads it from the file ENV names (PS1 itself would not get through: bash,
+# which runs the panes' commands, drops it).
+PROMPT='e2e-ready> '
+printf "PS1='%s'\n" "$PROMPT" > "$WORK/.e2e-shrc"
+export ENV=$WORK/.e2e-shrc
+# cursor_after SESSION TEXT: the cursor's row reads TEXT up to the cursor.
+cursor_after() {
+  local x y row
+  read -r x y < <(T display -p -t "$1" '#{cursor_x} #{cursor_y}')
+  row=$(T capture-pane -N -p -t "$1" -S "$y" -E "$y")
+  [ "${row:0:x}" = "$2" ]
+}
+# at_prompt SESSION [LINE]: the shell waits at a fresh prompt, the cursor
+# just after it, and LINE, when given, is a whole row above it (the output
+# of the command before).
+at_prompt() {
+  cursor_after "$1" "$PROMPT" || return 1
+  [ -z "${2-}" ] && return 0
+  local y
+  y=$(T display -p -t "$1" '#{cursor_y}')
+  (( y > 0 )) && T capture-pane -p -t "$1" -E "$((y - 1))" | grep -qxF -- "$2"
+}
+# expect_prompt SESSION [LINE [WHAT [SECONDS]]]: until at_prompt (5 s at
+# most), or a failure with the screen.
+expect_prompt() {
+  wait_until "${4:-5}" at_prompt "$1" "${2-}" && return 0
+  fail "${3:-the shell}: no prompt${2:+ after '$2'}"
+  screen "$1"
+  return 1
+}
+# run_command SESSION COMMAND LINE [WHAT [SECONDS]]: types COMMAND and Enter,
+# then waits for its output LINE and the prompt after it.
+run_command() { T send-keys -t "$1" "$2" Enter; expect_prompt "$1" "$3" "${4:-$2}" "${5:-5}"; }
+# clear_screen SESSION: types clear and waits for the prompt at the top.
+clear_screen() {
+  T send-keys -t "$1" clear Enter
+  wait_until 5 cleared "$1" || { fail "clear did not clear"; screen "$1"; }
+}
+cleared() { at_prompt "$1" && [ "$(T display -p -t "$1" '#{cursor_y}')" = 0 ]; }
+# picture SESSION [CAPTURE-FLAG [FORMAT]]: the screen (capture-pane -p with
 # CAPTURE-FLAG, e.g. -e for the attributes) and FORMAT (the cursor unless
-# given), once they have stopped changing.
-settled() {
-  local last="" now format='#{cursor_x},#{cursor_y}'
+# given). Taken once the screen is known to be complete: at a prompt, or
+# once a program shows what it was asked to.
+picture() {
+  local format='#{cursor_x},#{cursor_y}'
   [ $# -ge 3 ] && format=$3
-  for _ in $(seq 40); do
-    now="$(T capture-pane ${2:+"$2"} -p -t "$1"; T display -p -t "$1" "$format")"
-    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return; }
-    last=$now
+  T capture-pane ${2:+"$2"} -p -t "$1"
+  T display -p -t "$1" "$format"
+}
+# back_to SESSION PICTURE [CAPTURE-FLAG [FORMAT]]: until the screen is
+# PICTURE again (5 s at most); otherwise false, and the difference shown.
+back_to() {
+  local session=$1 want=$2 now
+  shift 2
+  for _ in $(seq 100); do
+    now=$(picture "$session" "$@")
+    [[ "$now" == "$want" ]] && return 0
     sleep 0.05
   done
-  printf '%s\n' "$now"
+  diff <(echo "$want") <(echo "$now") | cat -v | head -20
+  return 1
 }
 # The hot key, Ctrl-Alt-C, as a terminal sends it.
 hot_key_c() { T send-keys -t "$1" -H 1b 03; }
+# shell_number SESSION NAME: types `echo "NAME=$NAME."` into the session's
+# shell and prints the number once the output line (not the typed command)
+# shows it; nothing after 5 s.
+shell_number() {
+  T send-keys -t "$1" "echo \"$2=\$$2.\"" Enter
+  local tries=100 got
+  while (( tries-- > 0 )); do
+    got=$(screen "$1" | sed -n "s/^$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
+    [[ -n "$got" ]] && { echo "$got"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}

@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Ctrl-C and Ctrl-Y in tmux at 80 x 25: x's text reaches tmux's paste
-# buffer through OSC 52 (set-clipboard on), and in resident mode Ctrl-Y
-# pops the calculator down and types x into the shell, inside paste
-# brackets when the program there asked for them.
+# buffer through OSC 52 (set-clipboard on) and the message says it was sent;
+# a terminal type known to keep no clipboard gets the bell, a message that
+# says so and no sequence. In resident mode Ctrl-Y pops the calculator down
+# and types x into the shell, inside paste brackets when the program there
+# asked for them.
 # Usage: test_clipboard.sh path/to/qel
 set -u
 . "$(dirname "$0")/lib.sh"
 buffer() { T show-buffer 2>/dev/null; }
+buffers() { T list-buffers 2>/dev/null | wc -l; }
 bells() { wc -l < "$WORK/bells"; }
+# start NAME SWITCHES [TERM]
 start() {
-  T new-session -d -s "$1" -x 80 -y 25 "cd '$WORK'; SHELL=/bin/sh '$QEL' $2; sleep 60"
+  T new-session -d -s "$1" -x 80 -y 25 "cd '$WORK'; TERM=${3:-$term} SHELL=/bin/sh '$QEL' $2; sleep 60"
   T set -g set-clipboard on
   T set -g bell-action any
   T set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'"
 }
 : > "$WORK/bells"
+sent_as() { [ "$(buffer)" = "$1" ]; }
+rung_since() { [ "$(bells)" -gt "$1" ]; }
 
 help=$("$QEL" --help)
-grep -q "Ctrl-C  copy x" <<<"$help" && grep -q "Ctrl-Y  resident" <<<"$help" || fail "--help lists neither Ctrl-C nor Ctrl-Y"
+grep -q "Ctrl-C  send x" <<<"$help" && grep -q "Ctrl-Y  resident" <<<"$help" || fail "--help lists neither Ctrl-C nor Ctrl-Y"
 
 # --- Ctrl-C: the clipboard ---------------------------------------------
 start main r
@@ -25,36 +31,60 @@ expect main "x:" "calculator screen"
 T send-keys -t main 3 Enter 4 +
 expect main "7.00" "3 ENTER 4 +"
 T send-keys -t main C-c
-expect main "copied 7.00" "confirmation"
-sleep 0.2
-[ "$(buffer)" = "7.00" ] || fail "paste buffer after Ctrl-C: '$(buffer)'"
+expect main "7.00 sent to the terminal's clipboard" "confirmation"
+wait_until 5 sent_as "7.00" || fail "paste buffer after Ctrl-C: '$(buffer)'"
 
 T send-keys -t main b h Enter F F
 expect main "FF.00" "FF in base 16"
 T send-keys -t main C-c
-expect main "copied FF.00" "confirmation in base 16"
-sleep 0.2
-[ "$(buffer)" = "FF.00" ] || fail "paste buffer in base 16: '$(buffer)'"
+expect main "FF.00 sent to the terminal's clipboard" "confirmation in base 16"
+wait_until 5 sent_as "FF.00" || fail "paste buffer in base 16: '$(buffer)'"
 
-# 2^36 is too long for base 2: the bell, nothing copied.
+# 2^36 is too long for base 2: the bell, nothing copied. Had a sequence
+# gone out, tmux would have taken it before the bell that follows it.
 T send-keys -t main b 0 Enter 6 8 7 1 9 4 7 6 7 3 6 Enter b 2 Enter
 expect main "Sorry. Number is too long." "2^36 in base 2"
-sleep 0.3
-rung=$(bells)
-buffers=$(T list-buffers | wc -l)
+expect main "Base 2" "the status row in base 2"
+rung=$(bells) before=$(buffers)
 T send-keys -t main C-c
-sleep 0.5
-[ "$(bells)" -gt "$rung" ] || fail "no bell for a number too long"
-[ "$(T list-buffers | wc -l)" = "$buffers" ] || fail "a number too long was copied: '$(buffer)'"
-screen main | grep -qF "copied" && fail "a confirmation for a number too long"
+wait_until 5 rung_since "$rung" || fail "no bell for a number too long"
+[ "$(buffers)" = "$before" ] || fail "a number too long was copied: '$(buffer)'"
+screen main | grep -qF "sent to" && fail "a confirmation for a number too long"
 T kill-session -t main
+
+# --- Ctrl-C by terminal type --------------------------------------------
+# tmux takes the sequence whatever TERM says, so the buffer shows what qel
+# sent. The types without a clipboard get the bell and no sequence; the
+# message is drawn after the sequence would have gone out.
+for type in xterm-256color "$term" vt100 vt220 linux; do
+  infocmp "$type" >/dev/null 2>&1 || { echo "skip: no terminfo entry for $type"; continue; }
+  T delete-buffer 2>/dev/null
+  rung=$(bells)
+  name=${type//[^a-z0-9]/-}
+  start "$name" r "$type"
+  expect "$name" "x:" "$type: calculator screen"
+  T send-keys -t "$name" 5 Enter 6 +
+  expect "$name" "11.00" "$type: 5 ENTER 6 +"
+  T send-keys -t "$name" C-c
+  case $type in
+    vt*|linux)
+      expect "$name" "This terminal has no clipboard: nothing sent." "$type: the message"
+      wait_until 5 rung_since "$rung" || fail "$type: no bell"
+      [ "$(buffers)" = 0 ] && pass "$type: nothing sent" || fail "$type: a sequence was sent: '$(buffer)'" ;;
+    *)
+      expect "$name" "11.00 sent to the terminal's clipboard" "$type: the message"
+      wait_until 5 sent_as "11.00" && pass "$type: sent" || fail "$type: paste buffer '$(buffer)'"
+      [ "$(bells)" = "$rung" ] || fail "$type: the bell rang" ;;
+  esac
+  T kill-session -t "$name"
+done
 
 # --- Ctrl-Y, resident: typed into the shell ----------------------------
 start res s
 expect res "Installed in background" "banner"
-sleep 0.3
+expect_prompt res "" "the hosted shell"
 T send-keys -t res 'echo '
-sleep 0.2
+wait_until 5 cursor_after res "${PROMPT}echo " || fail "the start of the command line"
 T send-keys -t res -H 1b 03
 expect res " | Resident" "pop-up"
 T send-keys -t res 6 Enter 7 '*'
@@ -63,9 +93,7 @@ T send-keys -t res C-y
 wait_gone res " | Resident" || fail "Ctrl-Y did not pop the calculator down"
 expect res "echo 42.00" "the shell's line after Ctrl-Y"
 T send-keys -t res Enter
-tries=100
-until screen res | grep -qx "42.00" || (( --tries == 0 )); do sleep 0.05; done
-(( tries > 0 )) || { fail "Enter did not print 42.00"; screen res; }
+expect_prompt res "42.00" "Enter after Ctrl-Y"
 
 # A program that turns bracketed paste on and shows what it reads.
 cat > "$WORK/paste.sh" <<'SCRIPT'

@@ -8,9 +8,9 @@ set -u
 # start SESSION LOCALE: qel s hosting /bin/sh in the given locale.
 start() {
   T new-session -d -s "$1" -x 80 -y 25 \
-    "cd '$WORK'; LC_ALL=$2 SHELL=/bin/sh PS1='$ ' '$QEL' s; echo \"qel ended: \$?\"; sleep 60"
+    "cd '$WORK'; LC_ALL=$2 SHELL=/bin/sh '$QEL' s; echo \"qel ended: \$?\"; sleep 60"
   wait_for "$1" "Installed in background." || fail "$1: no banner"
-  wait_for "$1" '$' || fail "$1: no prompt"  # capture-pane drops the trailing blank
+  expect_prompt "$1" "" "$1"
 }
 
 # Each form between the two halves of a command line: the shell must see
@@ -21,7 +21,7 @@ check_forms() {  # SESSION: every form in turn
   local session=$1 i
   for i in "${!forms[@]}"; do
     local what="$session: ${names[$i]}"
-    T send-keys -t "$session" 'clear' Enter
+    clear_screen "$session"
     T send-keys -t "$session" 'echo "A'
     # shellcheck disable=SC2086
     T send-keys -t "$session" -H ${forms[$i]}
@@ -37,7 +37,7 @@ start utf8 C.UTF-8
 check_forms utf8
 # UTF-8 text with 83h inside its characters reaches the shell whole: у is
 # d1 83, 😃 is f0 9f 98 83.
-T send-keys -t utf8 'clear' Enter
+clear_screen utf8
 T send-keys -t utf8 'echo "'
 T send-keys -t utf8 -H d1 83 f0 9f 98 83
 T send-keys -t utf8 '" | od -An -tx1' Enter
@@ -48,8 +48,10 @@ start eight C
 check_forms eight
 
 # --- While the shell prints without pause ------------------------------
+# rows_of_y: the shell's screen is back, and yes still prints.
+rows_of_y() { [ "$(screen utf8 | grep -cx y)" -gt 5 ]; }
 T send-keys -t utf8 'clear; timeout 60 yes' Enter
-sleep 1
+wait_until 5 rows_of_y || fail "yes does not print"
 for round in 1 2 3; do
   T send-keys -t utf8 -H 1b 03
   expect utf8 " | Resident" "pop-up $round during a flood"
@@ -57,12 +59,10 @@ for round in 1 2 3; do
   expect utf8 "7.00" "keys in the pop-up during a flood"
   T send-keys -t utf8 Escape
   wait_gone utf8 " | Resident" || fail "ESC $round during a flood"
-  sleep 0.3
+  wait_until 5 rows_of_y || fail "the flood's screen after ESC $round"
 done
 T send-keys -t utf8 C-c
-sleep 0.3
-T send-keys -t utf8 'clear; echo after the flood' Enter
-expect utf8 "after the flood" "the shell after the flood" 10
+run_command utf8 'clear; echo after the flood' "after the flood" "the shell after the flood" 10
 T send-keys -t utf8 'exit 0' Enter
 expect utf8 "qel ended: 0" "the session ends clean"
 

@@ -2,8 +2,8 @@
 # The Debian package: built from a release build of the source tree in its
 # own build directory (beside the calling build's qel, so the other builds
 # are left alone and a rerun is incremental), listed, unpacked into a
-# scratch directory, its qel run and its manual page rendered; lintian, when
-# installed, reports no errors.
+# scratch directory, its qel run and its manual page rendered; a second
+# build gives the same bytes; lintian, when installed, reports no errors.
 # Usage: test_package.sh path/to/qel
 set -u
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,6 +43,25 @@ MANWIDTH=80 man -l "$scratch/usr/share/man/man1/qel.1.gz" 2>/dev/null | grep -q 
 cmp -s "$scratch/usr/share/doc/qel/README.md" "$source_dir/README.md" || fail "the packed README differs"
 head -n 1 "$scratch/usr/share/doc/qel/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   || fail "the copyright file is not in the machine-readable format"
+
+# The changelog: one entry naming the version, dated with the last
+# commit's time.
+changelog=$(zcat "$scratch/usr/share/doc/qel/changelog.Debian.gz")
+head -n 1 <<<"$changelog" | grep -q "^qel (1\.43-1) " || fail "the changelog's first line: $(head -n 1 <<<"$changelog")"
+grep -q "^  \* QEL 1\.43, the keyboard-driven desk calculator" <<<"$changelog" || fail "the changelog's entry: $changelog"
+grep -qi "cpack" <<<"$changelog" && fail "the changelog's entry names the packaging tool"
+epoch=$(git -c safe.directory="$source_dir" -C "$source_dir" log -1 --format=%ct 2>/dev/null)
+if [ -n "$epoch" ]; then
+  grep -qx -- " -- .*  $(date -u -R -d "@$epoch")" <<<"$changelog" || fail "the changelog's date is not the last commit's: $(tail -n 1 <<<"$changelog")"
+fi
+
+# A second build, a second later and with every file it packs newer, gives
+# the same bytes.
+cp "$deb" "$scratch/first.deb"
+sleep 1
+touch "$build_dir/qel" "$build_dir"/debian-files/*
+JOBS=4 "$source_dir/packaging/build_package.sh" "$build_dir" >/dev/null || fail "the second build failed"
+cmp -s "$scratch/first.deb" "$deb" && echo "ok: two builds give the same bytes" || fail "two builds of one commit differ"
 
 if command -v lintian >/dev/null; then
   report=$(lintian "$deb" 2>&1 | grep -v "running with root privileges")

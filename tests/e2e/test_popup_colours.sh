@@ -6,7 +6,8 @@ set -u
 . "$(dirname "$0")/lib.sh"
 
 # The pop-up as tmux holds it: characters, attributes and the cursor.
-picture() { T capture-pane -e -p -t "$1"; T display -p -t "$1" '#{cursor_x},#{cursor_y},#{cursor_flag}'; }
+CURSOR='#{cursor_x},#{cursor_y},#{cursor_flag}'
+popup_picture() { picture "$1" -e "$CURSOR"; }
 # Drawn to the end: the frame's bottom right corner on the last row.
 popped_up() { T capture-pane -p -t "$1" -S 24 -E 24 | grep -qF "╝"; }
 # A foreground colour in a capture: a palette number or RGB.
@@ -17,27 +18,24 @@ coloured() { grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|9[0-7]|38;[25];)' <<<"$1"; }
 pop_ups() {
   local term=$1 kind=$2 s="p$RANDOM" first="" i before=$failures
   T new-session -d -s "$s" -x 80 -y 25 \
-    "cd '$WORK'; env TERM=$term SHELL=/bin/sh PS1='$ ' '$QEL' s; sleep 60"
+    "cd '$WORK'; env TERM=$term SHELL=/bin/sh '$QEL' s; sleep 60"
   wait_for "$s" "Activate with CTRL-ALT-C" || { fail "$term: no banner"; screen "$s"; return; }
-  T send-keys -t "$s" 'echo shell-$((1+1))' Enter
-  wait_for "$s" "shell-2" || { fail "$term: no shell"; screen "$s"; return; }
+  run_command "$s" 'echo shell-$((1+1))' shell-2 "$term: the shell" || return
   for i in 1 2 3 4 5; do
     hot_key_c "$s"
     wait_until 5 popped_up "$s" || { fail "$term, $kind: pop-up $i not drawn"; screen "$s"; return; }
     if [ $i -eq 1 ]; then
-      first=$(picture "$s")
+      first=$(popup_picture "$s")
       coloured "$first" || fail "$term: no colour in the first pop-up"
     else
-      # The screen is drawn to its last row; wait for the rest to match.
-      wait_until 3 eval '[ "$(picture "$s")" = "$first" ]' ||
-        { fail "$term, $kind: pop-up $i differs from the first"; diff <(echo "$first") <(picture "$s") | cat -v | cut -c 1-160 | head -n 6; }
+      back_to "$s" "$first" -e "$CURSOR" || fail "$term, $kind: pop-up $i differs from the first"
     fi
     T send-keys -t "$s" "$kind"
     if [ "$kind" = C-y ]; then
       # x goes into the command line; the line is then killed.
-      wait_for "$s" "$ 0.00" || { fail "$term: Ctrl-Y typed nothing"; screen "$s"; return; }
+      wait_until 5 cursor_after "$s" "${PROMPT}0.00" || { fail "$term: Ctrl-Y typed nothing"; screen "$s"; return; }
       T send-keys -t "$s" C-u
-      wait_gone "$s" "$ 0.00" || fail "$term: the command line was not killed"
+      expect_prompt "$s" "" "$term: the command line killed" || return
     else
       wait_gone "$s" " | Resident" || { fail "$term: ESC did not pop down"; return; }
     fi
@@ -56,11 +54,11 @@ size_reached() {
 }
 resized() {
   local s=resized first
-  T new-session -d -s $s -x 80 -y 25 "cd '$WORK'; env TERM=tmux-256color SHELL=/bin/sh PS1='$ ' '$QEL' s; sleep 60"
+  T new-session -d -s $s -x 80 -y 25 "cd '$WORK'; env TERM=tmux-256color SHELL=/bin/sh '$QEL' s; sleep 60"
   wait_for $s "Activate with CTRL-ALT-C" || { fail "resized: no banner"; return; }
   hot_key_c $s
   wait_until 5 popped_up $s || { fail "resized: no pop-up"; return; }
-  first=$(picture $s)
+  first=$(popup_picture $s)
   T send-keys -t $s Escape
   wait_gone $s " | Resident" || { fail "resized: ESC did not pop down"; return; }
   T resize-window -t $s -x 60 -y 20
@@ -72,7 +70,7 @@ resized() {
   T resize-window -t $s -x 80 -y 25
   size_reached $s 25 80 || { fail "resized: the shell has not its size back"; return; }
   hot_key_c $s
-  wait_until 5 eval '[ "$(picture $s)" = "$first" ]' || fail "resized: the pop-up at 80 x 25 again differs from the first"
+  back_to $s "$first" -e "$CURSOR" || fail "resized: the pop-up at 80 x 25 again differs from the first"
   T kill-session -t $s
 }
 resized

@@ -19,14 +19,13 @@ expect main "Installed in background. Activate with CTRL-ALT-C" "banner"
 expect main "when the running program is waiting for key input." "banner"
 # The shell inherits no descriptor of QEL's (the pseudo-terminal's master,
 # its pipes).
-T send-keys -t main 'ls -l /proc/$$/fd > fds.txt; echo "fds: $(grep -c -e ptmx -e pipe -e socket fds.txt)"' Enter
-expect main "fds: 0" "descriptors inherited by the shell"
+expect_prompt main "" "the shell's first prompt"
+run_command main 'ls -l /proc/$$/fd > fds.txt; echo "fds: $(grep -c -e ptmx -e pipe -e socket fds.txt)"' \
+  "fds: 0" "descriptors inherited by the shell"
 T send-keys -t main clear Enter
 wait_gone main "fds:" || fail "clear"
-T send-keys -t main 'echo hello' Enter
-expect main "hello" "the shell runs commands"
-sleep 0.2
-before=$(settled main)
+run_command main 'echo hello' "hello" "the shell runs commands"
+before=$(picture main)
 
 hot_key_c main
 expect main " | Resident" "pop-up status row"
@@ -35,11 +34,9 @@ T send-keys -t main 3 Enter 4 +
 expect main "7.00" "3 ENTER 4 + in the pop-up"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC did not pop the calculator down"
-after=$(settled main)
-[[ "$before" == "$after" ]] || { fail "the shell's screen after ESC differs"; diff <(echo "$before") <(echo "$after"); }
+back_to main "$before" || fail "the shell's screen after ESC differs"
 
-T send-keys -t main 'echo again' Enter
-expect main "again" "the shell runs commands after the pop-up"
+run_command main 'echo again' "again" "the shell runs commands after the pop-up"
 
 # The second pop-up keeps the state.
 hot_key_c main
@@ -48,11 +45,12 @@ expect main "7.00" "x kept across pop-ups"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "second ESC"
 
-# Alt-C without Ctrl reaches the shell as ESC c and pops nothing up.
+# Alt-C without Ctrl reaches the shell as ESC c and pops nothing up: the
+# command typed after it runs in the shell.
 T send-keys -t main -H 1b 63
-sleep 0.3
-screen main | grep -qF " | Resident" && fail "Alt-C popped the calculator up"
 T send-keys -t main C-u
+run_command main 'echo after-alt-c' "after-alt-c" "a command after Alt-C"
+screen main | grep -qF " | Resident" && fail "Alt-C popped the calculator up"
 
 # The calendar left open at ESC comes back as the normal screen; printing
 # on at ESC is off at the next pop-up.
@@ -61,7 +59,7 @@ expect main " | Resident" "pop-up for the calendar"
 T send-keys -t main '\' f
 expect main "Sun" "calendar"
 T send-keys -t main Escape
-expect main "# echo again" "ESC from the calendar"  # the calendar has no status row
+expect_prompt main "after-alt-c" "ESC from the calendar"  # the calendar has no status row
 hot_key_c main
 expect main "ESC to Quit" "normal screen after the calendar"
 T send-keys -t main '\' h t
@@ -77,24 +75,24 @@ wait_gone main " | Resident" || fail "ESC after the tape"
 # A lone ESC reaches the shell while its output streams on (it is not held
 # back until the output pauses).
 cat > "$WORK/esc.sh" <<'EOF2'
+stty raw -echo; printf 'raw-ready'
 (i=0; while [ $i -lt 400 ]; do printf '.'; sleep 0.01; i=$((i+1)); done) &
-stty raw -echo; dd bs=1 count=1 2>/dev/null > got; stty sane
+dd bs=1 count=1 2>/dev/null > got; stty sane
 kill -0 $! 2>/dev/null && state=streaming || state=ended; kill $! 2>/dev/null; wait
 echo; echo "got $(od -An -tx1 got) $state"
 EOF2
 T send-keys -t main "clear; sh $WORK/esc.sh" Enter
-sleep 0.5
+expect main "raw-ready." "the streaming program in raw mode"
 T send-keys -t main Escape
 expect main "got  1b streaming" "a lone ESC during output" 8
 T send-keys -t main clear Enter
 wait_gone main "got " || fail "clear after the ESC test"
 
 # --- Output while the calculator is up ---------------------------------
-T send-keys -t main 'clear; sleep 1; echo done' Enter
-sleep 0.2
+T send-keys -t main 'clear; sleep 1; echo done; : > done.flag' Enter
 hot_key_c main
 expect main " | Resident" "pop-up during sleep"
-sleep 1.3
+wait_until 5 test -e "$WORK/done.flag" || fail "the command under the pop-up did not end"
 screen main | grep -q '^done' && fail "output shown over the calculator"
 T send-keys -t main Escape
 expect main "done" "output made while popped up appears after ESC"
@@ -103,13 +101,16 @@ expect main "done" "output made while popped up appears after ESC"
 seq 1 200 | sed 's/^/line /' > "$WORK/lines.txt"
 T send-keys -t main "less $WORK/lines.txt" Enter
 expect main "line 24" "less starts"
-before=$(settled main; T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
+less_modes='#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}'
+# less is drawn whole once its prompt (the file's name) stands on the last
+# row, the cursor after it.
+wait_until 5 cursor_after main "$WORK/lines.txt" || fail "less shows no prompt"
+before=$(picture main "" "$less_modes")
 hot_key_c main
 expect main " | Resident" "pop-up over less"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC over less"
-after=$(settled main; T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
-[[ "$before" == "$after" ]] || { fail "less's screen or modes after ESC differ"; diff <(echo "$before") <(echo "$after"); }
+back_to main "$before" "" "$less_modes" || fail "less's screen or modes after ESC differ"
 T send-keys -t main G
 expect main "line 200" "less still takes keys"
 T send-keys -t main q
@@ -121,24 +122,36 @@ printf '%s\n' 'printf "\033[?1049h\033[H\033[2J\033[1;31mred\033[0m \033[3;20r\0
   'stty raw -echo; head -c 1 >/dev/null; stty sane; printf "\033[?1002l\033[?1006l\033[?2004l\033[r\033[?1l\033>\033[?25h\033[?1049l"' > "$WORK/modes.sh"
 flags='#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}'
 T send-keys -t main "sh $WORK/modes.sh" Enter
+# "here" is the last of the program's one printf: everything before it is in.
 expect main "here" "the modes program starts"
-before=$(settled main; T display -p -t main "$flags")
+before=$(picture main "" "$flags")
 hot_key_c main
 expect main " | Resident" "pop-up over the modes program"
 up=$(T display -p -t main '#{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{scroll_region_upper},#{scroll_region_lower}')
 [[ "$up" == "0 0 0 0 0,24" ]] || fail "the program's modes stay on while popped up: $up"
 T send-keys -t main Escape
 wait_gone main " | Resident" || fail "ESC over the modes program"
-after=$(settled main; T display -p -t main "$flags")
-[[ "$before" == "$after" ]] || { fail "screen or modes after ESC differ"; diff <(echo "$before") <(echo "$after"); }
+back_to main "$before" "" "$flags" || fail "screen or modes after ESC differ"
 T send-keys -t main x
 wait_gone main "here" || fail "the modes program did not end"
 
 # --- A resize reaches the shell, also while the calculator is up -------
-# resize_main COLUMNS ROWS: the window's new size, once it has arrived.
-resize_main() { T resize-window -t main -x "$1" -y "$2"; sleep 0.3; }
-# size_is TEXT WHAT: the shell's stty size.
-size_is() { T send-keys -t main 'clear; stty size' Enter; expect main "$1" "$2"; }
+resize_main() { T resize-window -t main -x "$1" -y "$2"; }
+# size_is TEXT WHAT: the shell's stty size is TEXT, once the resize has
+# reached it (each try's line is numbered, so that it is not an old one).
+size_tries=0
+size_is() {
+  local tries=50 line
+  while (( tries-- > 0 )); do
+    size_tries=$((size_tries + 1))
+    T send-keys -t main "clear; echo \"size$size_tries \$(stty size)\"" Enter
+    wait_for main "size$size_tries " || break
+    line=$(screen main | grep "^size$size_tries ")
+    [ "$line" = "size$size_tries $1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: ${line:-no size}"
+}
 resize_main 100 30
 size_is "30 100" "the shell's size after a resize"
 hot_key_c main
@@ -167,9 +180,11 @@ modes=$(T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_fla
 # --- Another hot-key letter --------------------------------------------
 start q "s=q"
 expect q "Activate with CTRL-ALT-Q" "banner with Q"
-wait_for q "# " || wait_for q "$ "
+expect_prompt q "" "the shell with s=q"
+# Ctrl-Alt-C reaches the shell (its Ctrl-C ends the line); the command
+# after it runs there.
 hot_key_c q
-sleep 0.5
+run_command q 'echo after-ctrl-alt-c' "after-ctrl-alt-c" "a command after Ctrl-Alt-C with s=q"
 screen q | grep -qF " | Resident" && fail "Ctrl-Alt-C popped up with s=q"
 T send-keys -t q -H 1b 11
 expect q " | Resident" "Ctrl-Alt-Q pops up"
@@ -189,21 +204,21 @@ ended_clean() {
 }
 # SIGTERM while a program the shell started later is in the alternate screen.
 start sig s
-wait_for sig "# " || wait_for sig "$ "
+expect_prompt sig "" "the shell before SIGTERM"
 T send-keys -t sig "less $WORK/lines.txt" Enter
 expect sig "line 24" "less under the relay"
 kill -TERM "$(qel_pid sig)"
 ended_clean sig 143 "SIGTERM over less"
 # SIGHUP while the calculator is up.
 start sig2 s
-wait_for sig2 "# " || wait_for sig2 "$ "
+expect_prompt sig2 "" "the shell before SIGHUP"
 hot_key_c sig2
 expect sig2 " | Resident" "pop-up before SIGHUP"
 kill -HUP "$(qel_pid sig2)"
 ended_clean sig2 129 "SIGHUP while popped up"
 # SIGINT from outside while the shell has the terminal.
 start sig3 s
-wait_for sig3 "# " || wait_for sig3 "$ "
+expect_prompt sig3 "" "the shell before SIGINT"
 kill -INT "$(qel_pid sig3)"
 ended_clean sig3 130 "SIGINT under the relay"
 

@@ -29,6 +29,18 @@ ended_with() {  # SESSION STATUS WHAT
 # --- Sizes, the calculator ----------------------------------------------
 # The reference: the screen at 80 x 25 after 3 ENTER 4 +.
 typed_keys() { T send-keys -t "$1" 3 Enter 4 +; }
+# like_reference SESSION: until the calculator's part is the reference's (5 s
+# at most); otherwise false, and the difference shown.
+like_reference() {
+  local got
+  for _ in $(seq 100); do
+    got=$(calculator_part "$1")
+    [[ "$got" == "$reference" ]] && return 0
+    sleep 0.05
+  done
+  diff <(echo "$reference") <(echo "$got")
+  return 1
+}
 start ref 80 25 "" ""
 wait_for ref "ESC to Quit" || fail "ref: no calculator screen"
 typed_keys ref
@@ -44,10 +56,8 @@ for size in 80x24 79x24; do
   if wait_for "$name" "ESC to Quit"; then
     typed_keys "$name"
     wait_for "$name" "7.00" || fail "$size: the keys did nothing"
-    sleep 0.2
-    got=$(calculator_part "$name")
-    if [[ "$got" == "$reference" ]]; then pass "$size: rows 0-23, columns 0-78 as at 80 x 25"
-    else fail "$size: the screen differs from 80 x 25:"; diff <(echo "$reference") <(echo "$got"); fi
+    if like_reference "$name"; then pass "$size: rows 0-23, columns 0-78 as at 80 x 25"
+    else fail "$size: the screen differs from 80 x 25"; fi
   else
     fail "$size: no calculator screen:"$'\n'"$(screen "$name")"
   fi
@@ -65,9 +75,7 @@ for size in 79x23 60x20; do
   else
     fail "$size: no size notice:"$'\n'"$(screen "$name")"
   fi
-  T send-keys -t "$name" 3 Enter
-  sleep 0.2
-  T send-keys -t "$name" Escape
+  T send-keys -t "$name" 3 Enter Escape
   ended_with "$name" 0 "$size"
 done
 
@@ -89,19 +97,16 @@ for size in 80x24 79x24 79x23 60x20; do
     fail "$size resident: no banner:"$'\n'"$(screen "$name")"
     continue
   fi
-  T send-keys -t "$name" clear Enter 'echo shell here' Enter
-  wait_for "$name" "shell here" || fail "$size resident: the shell runs no command"
-  sleep 0.2
-  before=$(settled "$name" -e)
+  clear_screen "$name"
+  run_command "$name" 'echo shell here' "shell here" "$size resident: the shell"
+  before=$(picture "$name" -e)
   hot_key_c "$name"
   if [[ $size == 80x24 || $size == 79x24 ]]; then
     wait_for "$name" " | Resident" || fail "$size resident: no pop-up"
     typed_keys "$name"
     wait_for "$name" "7.00" || fail "$size resident: the keys did nothing"
-    sleep 0.2
-    got=$(calculator_part "$name")
-    if [[ "$got" == "$reference" ]]; then pass "$size resident: rows 0-23, columns 0-78 as at 80 x 25"
-    else fail "$size resident: the pop-up differs from 80 x 25:"; diff <(echo "$reference") <(echo "$got"); fi
+    if like_reference "$name"; then pass "$size resident: rows 0-23, columns 0-78 as at 80 x 25"
+    else fail "$size resident: the pop-up differs from 80 x 25"; fi
     T send-keys -t "$name" Escape
     wait_gone "$name" " | Resident" || fail "$size resident: ESC left the pop-up up"
   else
@@ -110,9 +115,8 @@ for size in 80x24 79x24 79x23 60x20; do
     T send-keys -t "$name" Escape
     wait_gone "$name" "needs a terminal" || fail "$size resident: ESC left the notice up"
   fi
-  after=$(settled "$name" -e)
-  if [[ "$before" == "$after" ]]; then pass "$size resident: ESC gives the shell's screen back"
-  else fail "$size resident: the shell's screen after ESC differs:"; diff <(echo "$before") <(echo "$after"); fi
+  if back_to "$name" "$before" -e; then pass "$size resident: ESC gives the shell's screen back"
+  else fail "$size resident: the shell's screen after ESC differs"; fi
   T send-keys -t "$name" 'exit 4' Enter
   ended_with "$name" 4 "$size resident"
 done

@@ -12,38 +12,30 @@ README=$(dirname "$(readlink -f "$0")")/../../README.md
 INNER="qel-popup-inner-$$"
 I() { tmux -L "$INNER" -f "$WORK/tmux.conf" "$@"; }
 cleanup() { I kill-server 2>/dev/null; T kill-server 2>/dev/null; rm -rf "$WORK"; }
-# The outer pane without the inner client's status line, whose clock moves.
-screen() { T capture-pane -p -t "$1" | grep -v '^\[inner\]'; }
 
 # The binding as the README gives it (with its continuation line).
 sed -n '/^    bind-key C display-popup/,/qel$/s/^    //p' "$README" > "$WORK/tmux.conf"
 grep -q "display-popup -E" "$WORK/tmux.conf" || { echo "FAIL: no binding in the README"; exit 1; }
 mkdir "$WORK/bin" && ln -s "$QEL" "$WORK/bin/qel"
 
+# The inner pane runs /bin/sh, which takes the prompt lib.sh sets.
 T new-session -d -s outer -x 100 -y 30 \
-  "cd '$WORK'; env PATH='$WORK/bin:$PATH' tmux -L '$INNER' -f '$WORK/tmux.conf' new-session -s inner"
+  "cd '$WORK'; env PATH='$WORK/bin:$PATH' tmux -L '$INNER' -f '$WORK/tmux.conf' new-session -s inner /bin/sh"
 # The inner server comes up once the outer pane has started it.
 wait_until 10 I has-session -t inner 2>/dev/null
 I set -s escape-time 10 2>/dev/null
-I send-keys -t inner 'echo pane-before' Enter
-wait_for outer "pane-before" || fail "the inner client's pane"
-# The shell's output and its next prompt settle before the picture is taken.
-settled() {
-  local last now tries=40
-  last=$(screen outer)
-  while (( tries-- > 0 )); do
-    sleep 0.2
-    now=$(screen outer)
-    [ "$now" = "$last" ] && break
-    last=$now
-  done
-}
-settled
-before=$(screen outer)
+# No status line, whose clock would change the pictures.
+I set -g status off 2>/dev/null
+# The picture is taken once the outer pane shows the command's output and
+# the prompt after it, the cursor there.
+expect_prompt outer "" "the inner client's pane" 10
+run_command outer 'echo pane-before' "pane-before" "the inner client's pane"
+before=$(picture outer)
 
 T send-keys -t outer C-b C
 wait_for outer "QEL Desk Calculator" || { fail "prefix C did not open QEL"; screen outer; }
-sleep 0.3
+# The whole frame: its bottom row is the last the calculator draws.
+wait_for outer "╚" || fail "the pop-up's frame has no bottom row"
 shown=$(screen outer)
 grep -q "needs a terminal of at least" <<<"$shown" && fail "the pop-up is smaller than 80 x 25"
 # Frame top and bottom both on the screen: 25 rows, 80 columns.
@@ -58,9 +50,7 @@ wait_for outer "7.00" || fail "3 ENTER 4 + in the pop-up"
 
 T send-keys -t outer Escape
 wait_gone outer "QEL Desk Calculator" || fail "ESC did not close the pop-up"
-settled
-after=$(screen outer)
-[ "$after" = "$before" ] || { fail "the pane changed under the pop-up"; diff <(echo "$before") <(echo "$after"); }
+back_to outer "$before" || fail "the pane changed under the pop-up"
 
 if (( failures > 0 )); then
   echo "$failures failure(s)"

@@ -2,8 +2,9 @@
 // The first byte chooses the entry style, the printer's behaviour and
 // whether F1 holds a macro as a file could give it (the first key bytes, up
 // to 76 and up to a zero byte, F-key codes and all); every further byte is
-// one keystroke. ESC would end the run, so it is replaced by
-// the code of an unlisted extended key. The calculator runs in a scratch
+// one keystroke, but a zero byte: that is a paste of the bytes after it, up
+// to the next zero byte (cut short beyond the paste limit). ESC would end
+// the run, so it is replaced by the code of an unlisted extended key. The calculator runs in a scratch
 // directory so that a saved macro file lands nowhere that matters.
 #include <unistd.h>
 
@@ -42,6 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // per input keep every run well inside the fuzzer's time limit.
   int replay_starts = 0;
   for (std::size_t i = 1; i < size; ++i) {
+    if (data[i] == key::paste) {
+      std::size_t end = i + 1;
+      while (end < size && data[end] != 0) ++end;
+      std::string text(reinterpret_cast<const char*>(data) + i + 1, end - i - 1);
+      bool whole = text.size() <= kPasteLimit;
+      c.queue_paste(whole ? text : "", whole);
+      i = end;
+      continue;
+    }
     KeyCode k = no_escape(data[i]);
     if (file_macro && (key::is_function_key(k) || k == 'm') && ++replay_starts > 2) k = key::other;
     c.platform.keys.push_back(k);

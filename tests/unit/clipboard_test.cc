@@ -18,6 +18,20 @@ TEST(Clipboard, SequenceIsOsc52EndedBySt) {
   EXPECT_EQ(clipboard_sequence("FF.00"), "\x1b]52;c;RkYuMDA=\x1b\\");
 }
 
+// The types known to keep no clipboard, with their variants; every other
+// type may have one.
+TEST(Clipboard, TerminalTypesWithoutAClipboard) {
+  for (const char* term : {"linux", "linux-16color", "vt52", "vt100", "vt102", "vt220", "vt220-8bit", "vt320",
+                           "vt420", "vt520", "ansi", "pcansi", "cons25", "wsvt25", "sun"}) {
+    EXPECT_FALSE(terminal_type_has_clipboard(term)) << term;
+  }
+  for (const char* term : {"xterm", "xterm-256color", "xterm-vt220", "screen-256color", "tmux-256color",
+                           "rxvt-unicode-256color", "xterm-kitty", "foot", "alacritty", "wezterm", "vt",
+                           "vte-256color", "linuxish", ""}) {
+    EXPECT_TRUE(terminal_type_has_clipboard(term)) << term;
+  }
+}
+
 TEST(Clipboard, TypedTextInsidePasteBracketsWhenAsked) {
   EXPECT_EQ(typed_text("42.00", false), "42.00");
   EXPECT_EQ(typed_text("42.00", true), "\x1b[200~42.00\x1b[201~");

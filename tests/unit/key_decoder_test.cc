@@ -136,6 +136,8 @@ TEST(KeyDecoder, KeysInOneRead) {
   // A control byte ends a broken sequence and is still a key of its own.
   EXPECT_EQ(decode("\x1b[1\r"), (std::vector<int>{key::other, key::enter}));
   EXPECT_EQ(decode("\xc3" "a"), (std::vector<int>{key::other, 'a'}));
+  // NUL (Ctrl-Space) is a key without a command; its code means a paste.
+  EXPECT_EQ(decode(std::string(1, '\0')), std::vector<int>{key::other});
 }
 
 TEST(KeyDecoder, RunawaySequenceEndsAsOneKey) {
@@ -200,6 +202,83 @@ TEST(KeyDecoder, KeysDoNotDependOnHowTheBytesAreSplit) {
   EXPECT_EQ(decode(cases[3]), (std::vector<int>{key::other, key::enter, '5'}));
   EXPECT_EQ(decode(cases[4]), (std::vector<int>{key::other, '1', 'q'}));
   EXPECT_EQ(decode(cases[5]), (std::vector<int>{key::other, '7'}));
+}
+
+// A bracketed paste: one key::paste, its text taken afterwards.
+struct Event {
+  int key;
+  std::string text;  // of a paste
+  bool whole;
+  bool operator==(const Event&) const = default;
+};
+
+std::vector<Event> events(const std::string& bytes, std::size_t piece) {
+  KeyDecoder d;
+  std::vector<Event> out;
+  auto drain = [&] {
+    while (auto k = d.next()) {
+      Paste p = *k == key::paste ? d.take_paste() : Paste{};
+      out.push_back({*k, p.text, p.whole});
+    }
+  };
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    d.feed(bytes.substr(at, piece));
+    drain();
+  }
+  while (d.waiting()) {
+    d.timeout();
+    drain();
+  }
+  return out;
+}
+
+TEST(KeyDecoder, PasteIsOneEventWithItsText) {
+  const Event paste_42{key::paste, "-1,234.5\r", true};
+  const std::string bytes = "1\x1b[200~-1,234.5\r\x1b[201~+";
+  for (std::size_t piece : {1, 2, 3, 7, 100})
+    EXPECT_EQ(events(bytes, piece), (std::vector<Event>{{'1', "", false}, paste_42, {'+', "", false}})) << piece;
+
+  // Nothing inside is a key: ESC, sequences, a second start marker, a broken
+  // end marker are all text.
+  const std::string inside = "\x1b\x1b[A\x1b[200~\x1b[201x\x1b[20\x03";
+  EXPECT_EQ(events("\x1b[200~" + inside + "\x1b[201~", 1), (std::vector<Event>{{key::paste, inside, true}}));
+  EXPECT_EQ(events("\x1b[200~\x1b[201~", 4), (std::vector<Event>{{key::paste, "", true}}));
+  // The end marker alone is just an unknown key.
+  EXPECT_EQ(events("\x1b[201~", 1), (std::vector<Event>{{key::other, "", false}}));
+}
+
+TEST(KeyDecoder, OverlongPasteIsReadOverWithoutText) {
+  const std::string limit(kPasteLimit, '9');
+  EXPECT_EQ(events("\x1b[200~" + limit + "\x1b[201~5", 64),
+            (std::vector<Event>{{key::paste, limit, true}, {'5', "", false}}));
+  // One byte more, or 10,000: no text, and nothing of it held meanwhile.
+  for (std::size_t length : {kPasteLimit + 1, std::size_t{10000}}) {
+    EXPECT_EQ(events("\x1b[200~" + std::string(length, '9') + "\x1b[201~5", 100),
+              (std::vector<Event>{{key::paste, "", false}, {'5', "", false}}));
+  }
+  KeyDecoder d;
+  d.feed("\x1b[200~");
+  for (int i = 0; i < 1000; ++i) {
+    d.feed(std::string(4096, 'x'));
+    EXPECT_FALSE(d.next());
+    EXPECT_TRUE(d.take_held().empty());
+  }
+  EXPECT_TRUE(d.in_paste());
+}
+
+TEST(KeyDecoder, PasteWithoutItsEndEndsAtTheWait) {
+  KeyDecoder d;
+  d.feed("\x1b[200~42\x1b[20");
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.waiting());
+  EXPECT_TRUE(d.in_paste());
+  d.timeout();
+  EXPECT_EQ(d.next(), key::paste);
+  EXPECT_FALSE(d.take_paste().whole);
+  EXPECT_FALSE(d.waiting());
+  // What comes after the wait is keys again.
+  d.feed("7");
+  EXPECT_EQ(d.next(), '7');
 }
 
 }  // namespace

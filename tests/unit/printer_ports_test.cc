@@ -16,42 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "headless.h"
 #include "macro_test_support.h"
 #include "platform/ports/printer_ports.h"
+#include "ports_platform.h"
 #include "printer/tape.h"
 
 namespace {
-
-// The headless platform with the printers of the Linux ports.
-class PortsPlatform : public Platform {
- public:
-  explicit PortsPlatform(HeadlessPlatform& base) : base_(base) {}
-  bool open_fails = false;
-  LptPorts lpt;
-
-  KeyCode read_keystroke(const VideoState& v) override { return base_.read_keystroke(v); }
-  void present(const VideoState& v) override { base_.present(v); }
-  void enter_screen() override { base_.enter_screen(); }
-  void leave_screen() override { base_.leave_screen(); }
-  void bell() override { base_.bell(); }
-  CivilDate today() override { return base_.today(); }
-  bool printer_ready(int port) override { return lpt.ready(port); }
-  std::unique_ptr<PrinterStream> open_printer(int port) override { return open_fails ? nullptr : lpt.open(port); }
-  void go_background(char letter) override { base_.go_background(letter); }
-  void copy_to_clipboard(std::string_view text) override { base_.copy_to_clipboard(text); }
-  void type_into_host(std::string_view text) override { base_.type_into_host(text); }
-
- private:
-  HeadlessPlatform& base_;
-};
-
-struct PortsCalc : Calc {
-  PortsPlatform ports{platform};
-  explicit PortsCalc(int style = 1) : Calc(style) { s.platform = &ports; }
-  ~PortsCalc() { close_printer_now(); }
-  void close_printer_now() { s.printer_file.reset(); }
-};
 
 class PrinterPorts : public ::testing::Test {
  protected:
@@ -233,6 +203,61 @@ TEST_F(PrinterPorts, CommandTargetReadsTheStream) {
 
   setenv("QEL_LPT1", "|", 1);
   EXPECT_EQ(c.ports.lpt.status(0), 0);
+}
+
+// What /proc says of a process: its session, process group and controlling
+// terminal.
+struct ProcessView {
+  long session = -1, group = -1, terminal = -1;
+};
+ProcessView view_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  ProcessView view;
+  // After the command name in parentheses: state, parent, group, session,
+  // terminal.
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  std::string state;
+  long parent;
+  rest >> state >> parent >> view.group >> view.session >> view.terminal;
+  return view;
+}
+// Where descriptor `fd` of process `pid` leads.
+std::string descriptor_target(pid_t pid, int fd) {
+  char target[256] = {};
+  std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "";
+}
+
+// A printer command must outlive the calculator and its terminal: it runs
+// in a session and process group of its own with no controlling terminal,
+// reads the pipe and writes to /dev/null, and still gets every byte.
+TEST_F(PrinterPorts, CommandRunsInASessionOfItsOwn) {
+  const std::string pid_file = path("pid");
+  std::string command = "|echo $$ > '" + pid_file + "'; exec cat";
+  setenv("QEL_LPT1", command.c_str(), 1);
+  PortsCalc c;
+  c.type("\\ht");
+  ASSERT_EQ(c.s.print_on, 1);
+  for (int i = 0; i < 1000 && contents(pid_file).find('\n') == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  pid_t command_pid = std::atoi(contents(pid_file).c_str());
+  ASSERT_GT(command_pid, 0);
+  ProcessView view = view_of(command_pid);
+  EXPECT_NE(view.session, getsid(0));
+  EXPECT_NE(view.group, getpgrp());
+  EXPECT_EQ(view.terminal, 0) << "the command has a controlling terminal";
+  EXPECT_EQ(descriptor_target(command_pid, 0).rfind("pipe:", 0), 0u) << descriptor_target(command_pid, 0);
+  EXPECT_EQ(descriptor_target(command_pid, 1), "/dev/null");
+  EXPECT_EQ(descriptor_target(command_pid, 2), "/dev/null");
+  c.type("\\ht");
+  // The end of its input ends it.
+  for (int i = 0; i < 1000 && kill(command_pid, 0) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(kill(command_pid, 0), 0) << "the command still runs after the port closed";
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(PrinterPorts, CommandThatExitedMakesWritesFailNotTheCalculator) {
@@ -428,6 +453,58 @@ TEST_F(PrinterPorts, StuckPortRecoversWhenItTakesBytesAgain) {
   EXPECT_EQ(c.platform.bells, bells);
   c.close_printer_now();
   close(reader);
+  alarm(0);
+}
+
+// A FIFO that is full while an operation prints, with room for small
+// pieces only, so that they would still fit after a write has timed out:
+// the operation ends at that first time-out, with one report, and nothing
+// after it goes out; the next operation finds the port not ready at once.
+TEST_F(PrinterPorts, FullPrinterEndsTheOperationAtItsFirstTimeOut) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("QEL_LPT1", fifo.c_str(), 1);
+  alarm(60);  // a hang fails the test instead of stalling the run
+  for (const char* keys : {"=", "\\hr4"}) {
+    SCOPED_TRACE(keys);
+    Calc memory;
+    memory.type("\\ht");
+    memory.platform.printed[0].clear();
+    memory.type(keys);
+    const std::string whole = memory.platform.printed[0];
+
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    PortsCalc c;
+    c.type("\\ht");
+    ASSERT_EQ(c.s.print_on, 1);
+    // After the 13 bytes of "PRINT ON", pieces of a page less 13 bytes
+    // fill the first page of the pipe and then one page each, with 13
+    // bytes free: room for a label field (11), not for a value (20).
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string chunk(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 13, 'f');
+    std::size_t filled = 0;
+    while (write(filler, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += chunk.size();
+    close(filler);
+
+    c.type(keys);
+    EXPECT_EQ(c.platform.bells, 1);
+    EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+    c.type(keys);
+    EXPECT_EQ(c.platform.bells, 2);
+
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    const std::string before = "PRINT ON   \r\n" + std::string(filled, 'f');
+    ASSERT_EQ(received.compare(0, before.size(), before), 0);
+    const std::string got = received.substr(before.size());
+    EXPECT_LT(got.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, got.size(), got), 0) << got;
+    c.close_printer_now();
+    close(reader);
+  }
   alarm(0);
 }
 

@@ -133,9 +133,9 @@ TEST(PrinterTape, FailedWriteIsReportedAsNotReady) {
   EXPECT_EQ(c.platform.bells, 1);
   EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
   EXPECT_EQ(c.s.print_on, 1);
-  // One report for each piece that was lost.
+  // One report for each entry: its first lost write skips the rest of it.
   tape_x(c.s, "pi");
-  EXPECT_EQ(c.platform.bells, 4);
+  EXPECT_EQ(c.platform.bells, 2);
   c.platform.printer_fails = false;
   tape_text(c.s, "radians");
   EXPECT_EQ(c.platform.printed[0], "radians    \r\n");
@@ -281,14 +281,13 @@ TEST(PrintOuts, TapeOffOpensForThePrintOutOnly) {
   EXPECT_EQ(off.platform.printed[0], "");
 }
 
-TEST(PrintOuts, PrinterGoingOffLineMidPrintOut) {
+TEST(PrintOuts, PrinterFailingMidPrintOut) {
   Calc c;
   tape_on(c);
   c.platform.printer_fails = true;
   c.type("\\hr4");
-  // The heading, each register line, its line end and the last empty line
-  // are each reported once.
-  EXPECT_EQ(c.platform.bells, 1 + 10 * 2 + 1);
+  // The first lost write is reported; the rest is skipped.
+  EXPECT_EQ(c.platform.bells, 1);
   // The failure stays readable after the print-out.
   EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
   EXPECT_EQ(c.s.print_on, 1);
@@ -315,6 +314,63 @@ TEST(PrinterTape, OffLinePrinterBellsOncePerEntry) {
   EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
   EXPECT_EQ(c.platform.printed[0], "");
   EXPECT_EQ(c.s.stack_x, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A print-out or a tape entry is one operation: once a write of it is lost,
+// nothing more of it goes out, even though the printer takes bytes again
+// straight after, and it is reported once. The next operation prints whole.
+TEST(PrinterOperations, LostWriteSkipsTheRestOfItsOperationOnly) {
+  struct Case {
+    const char* keys;
+    int lost_write;  // which write of the operation is lost, from 1
+  };
+  for (Case k : {Case{"\\hr4", 1}, Case{"\\hr4", 5}, Case{"\\hr2", 12}, Case{"=", 1}, Case{"=", 2}}) {
+    SCOPED_TRACE(std::string(k.keys) + " losing write " + std::to_string(k.lost_write));
+    Calc c;
+    tape_on(c);
+    c.type(k.keys);
+    const std::string whole = c.platform.printed[0];
+
+    c.platform.printed[0].clear();
+    c.platform.printer_loses_write = k.lost_write;
+    c.type(k.keys);
+    ASSERT_EQ(c.platform.printer_loses_write, 0);
+    EXPECT_EQ(c.platform.bells, 1);
+    EXPECT_EQ(c.message(), "Printer LPT1 not ready.");
+    // What went out is what came before the lost write.
+    const std::string& got = c.platform.printed[0];
+    EXPECT_LT(got.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, got.size(), got), 0) << got;
+    if (k.lost_write == 1) {
+      EXPECT_EQ(got, "");
+    }
+
+    c.platform.printed[0].clear();
+    c.type(k.keys);
+    EXPECT_EQ(c.platform.printed[0], whole);
+    EXPECT_EQ(c.platform.bells, 1);
+  }
+}
+
+// Where operations begin: each tape entry and each print-out is one, the
+// result entry that prints an x entry inside it included.
+TEST(PrinterOperations, OnePerEntryAndPrintOut) {
+  struct Case {
+    const char* keys;
+    int operations;
+  };
+  for (Case k : {Case{"3=", 1}, Case{"3=4+", 3}, Case{"\\hr4", 1}, Case{"\\hr5", 1}, Case{"\\ht", 1}}) {
+    SCOPED_TRACE(k.keys);
+    Calc c;
+    tape_on(c);
+    int before = c.platform.printer_operations;
+    c.type(k.keys);
+    EXPECT_EQ(c.platform.printer_operations - before, k.operations);
+  }
 }
 
 }  // namespace

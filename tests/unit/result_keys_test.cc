@@ -1,4 +1,4 @@
-// Ctrl-C copies x's text to the clipboard, Ctrl-Y types it into the hosted
+// Ctrl-C sends x's text to the terminal's clipboard, Ctrl-Y types it into the hosted
 // shell: taken from the keyboard only, never recorded, kept in the history
 // or replayed, changing nothing but the message row.
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(ResultKeys, CopiesXAsItsRowShowsIt) {
     if (t.copied) {
       EXPECT_EQ(c.platform.copies, 1);
       EXPECT_EQ(c.platform.clipboard, t.copied);
-      EXPECT_EQ(c.message(), std::string("copied ") + t.copied);
+      EXPECT_EQ(c.message(), std::string(t.copied) + " sent to the terminal's clipboard");
       EXPECT_EQ(c.platform.bells, bells);
     } else {
       EXPECT_EQ(c.platform.copies, 0);
@@ -46,6 +46,38 @@ TEST(ResultKeys, CopiesXAsItsRowShowsIt) {
       EXPECT_EQ(c.message(), message);
     }
   }
+}
+
+// The confirmation names what was sent and stays on the message row: the
+// longest x row (36 binary digits and nine places) takes a shorter tail,
+// and a text longer than the row keeps its two ends.
+TEST(ResultKeys, ConfirmationFitsTheMessageRow) {
+  Calc c;
+  c.type("d9=34359738367~b2=" + ctrl_c);
+  const std::string x = "-" + std::string(35, '1') + ".000000000";
+  EXPECT_EQ(c.platform.clipboard, x);
+  EXPECT_EQ(c.message(), x + " sent to the clipboard");
+  const std::string wide = std::string(40, 'a') + std::string(40, 'b');
+  const std::string shown = sent_message(wide);
+  EXPECT_EQ(shown, std::string(34, 'a') + "..." + std::string(34, 'b') + " sent");
+  EXPECT_EQ(shown.size(), 76u);
+}
+
+// A terminal known to keep no clipboard: the bell and the message say so,
+// and nothing is sent; while a prompt holds the message row, only the bell.
+TEST(ResultKeys, NoClipboardRingsAndSaysSo) {
+  Calc c;
+  c.platform.has_clipboard = false;
+  c.type("7=" + ctrl_c);
+  EXPECT_EQ(c.platform.copies, 0);
+  EXPECT_EQ(c.platform.bells, 1);
+  EXPECT_EQ(c.message(), kNoClipboard);
+  Calc asked, held;  // a prompt left waiting is abandoned: type in one go
+  asked.type("7=b");
+  held.platform.has_clipboard = false;
+  held.type("7=b" + ctrl_y);
+  EXPECT_EQ(held.platform.bells, 1);
+  EXPECT_EQ(held.message(), asked.message());
 }
 
 // Nothing but the message row changes: the number being typed goes on, the
@@ -59,7 +91,7 @@ TEST(ResultKeys, ChangeNothingButTheMessageRow) {
   c.type(ctrl_c + ctrl_y);  // not resident: Ctrl-Y copies too
   EXPECT_EQ(c.platform.copies, 2);
   EXPECT_EQ(c.platform.typed, "");
-  EXPECT_EQ(c.message(), "copied 3.00");
+  EXPECT_EQ(c.message(), "3.00 sent to the terminal's clipboard");
   EXPECT_EQ(c.s.history_ring, history);
   EXPECT_EQ(c.s.history_index, history_index);
   EXPECT_EQ(c.text(8), x_row);

@@ -204,4 +204,31 @@ TEST(Startup, ActivationClearsShiftAndCalendarAndEndsEntry) {
   }
 }
 
+// `qel s` inside a resident QEL's shell is refused; plain qel and a set but
+// empty QEL_RESIDENT go on. Only a process id is shown back.
+TEST(Startup, NestedResidentModeIsRefused) {
+  struct Case {
+    bool resident;
+    const char* env;
+    const char* refusal;  // nullptr: goes on
+  };
+  const Case cases[] = {
+      {true, nullptr, nullptr},
+      {true, "", nullptr},
+      {false, "4242", nullptr},
+      {true, "4242", "already resident in this shell (QEL_RESIDENT=4242); unset QEL_RESIDENT to start another"},
+      {true, "\x1b]0;x\a", "already resident in this shell; unset QEL_RESIDENT to start another"},
+      {true, "12345678901", "already resident in this shell; unset QEL_RESIDENT to start another"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env ? c.env : "(unset)");
+    auto refusal = nesting_refusal(c.resident, c.env);
+    if (c.refusal == nullptr) {
+      EXPECT_FALSE(refusal.has_value());
+    } else {
+      ASSERT_TRUE(refusal.has_value());
+      EXPECT_EQ(*refusal, c.refusal);
+    }
+  }
+}
 }  // namespace

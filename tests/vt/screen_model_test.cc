@@ -79,7 +79,7 @@ TEST(ScreenModel, AlternateScreenIsRepaintedOverTheSavedNormalCursor) {
   feed(m, "\x1b[?1049h\x1b[H\x1b[2Jline one\r\nline two\r\n\x1b[7m(END)\x1b[0m");
   EXPECT_TRUE(m.alternate_screen());
   std::string paint = m.repaint();
-  EXPECT_EQ(paint.find("\x1b[2;1H\x1b[?1049h"), paint.find("\x1b[?1049h") - 6);  // cursor of the normal screen saved
+  EXPECT_NE(paint.find("\x1b[2;1H\x1b[0m\x1b[?1049h"), std::string::npos);  // cursor and pen of the normal screen saved
   expect_round_trip(m);
 
   ScreenModel b(25, 80);
@@ -142,6 +142,41 @@ TEST(ScreenModel, FastPathOverLongOutputGivesTheSamePicture) {
   feed(region, "\x1b[5;20r");
   feed(region, numbers);
   EXPECT_EQ(region.skipped(), 0u);
+}
+
+// A run of plain ASCII is written a row at a time; it must land as its
+// characters one by one do: over cut wide characters, across the last
+// column, with autowrap or insert mode, in the graphics set, before REP or
+// a combining mark.
+TEST(ScreenModel, PlainTextRunsLandAsTheirCharactersOneByOne) {
+  const std::string wide = "\xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5\xe6\x9c\xac";
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  struct Case {
+    const char* name;
+    int rows, cols;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"cut wide characters at both ends", 25, 80, wide + "\x1b[1;2Habcd" + "\r\n" + wide + "\x1b[2;3Hxyz"},
+      {"across the last column", 25, 80, "\x1b[1;75H" + letters + letters},
+      {"wrapping at the bottom", 3, 10, "\x1b[3;8H" + letters + "\x1b[1;1H" + wide + "\x1b[1;9Hpq"},
+      {"autowrap off", 25, 80, "\x1b[?7l\x1b[1;70H" + letters + "\r\n\x1b[2;79H" + letters},
+      {"insert mode", 25, 80, "abcdefgh\x1b[1;3H\x1b[4hXYZ\x1b[4lQ"},
+      {"graphics set", 25, 80, "\x1b(0lqqk\x0e abc \x0fxyz\x1b(B tail"},
+      {"REP and a combining mark after a run", 25, 80, "abc\x1b[5b def\xcc\x81 gh\x1b[100b"},
+      {"a pending wrap before a run", 25, 80, "\x1b[1;80Hx" + letters},
+      {"one column", 4, 1, letters + "\r\n" + letters},
+      {"two columns", 4, 2, letters + wide + letters},
+  };
+  for (const Case& c : cases) {
+    ScreenModel whole(c.rows, c.cols), one_by_one(c.rows, c.cols);
+    feed(whole, c.output);
+    feed(one_by_one, c.output, 1);
+    EXPECT_EQ(whole.repaint(), one_by_one.repaint()) << c.name;
+    for (int row = 0; row < c.rows; ++row)
+      for (int col = 0; col < c.cols; ++col)
+        EXPECT_TRUE(whole.cell(row, col) == one_by_one.cell(row, col)) << c.name << " row " << row << " column " << col;
+  }
 }
 
 TEST(ScreenModel, AnswersQueriesAsATerminalWouldAndNoMore) {

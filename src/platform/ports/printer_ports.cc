@@ -22,10 +22,10 @@ namespace {
 constexpr int kReady = 0x10;     // selected, paper present
 constexpr int kNotReady = 0x00;  // not selected
 
-// The longest a write may hold the calculator. What the printer has not
-// taken by then is lost, and the port is not ready until it takes bytes
-// again.
-constexpr std::chrono::milliseconds kWriteWait{1000};
+// The longest the writes of one operation (a tape entry, a print-out) may
+// hold the calculator together. What the printer has not taken by then is
+// lost, and the port is not ready until it takes bytes again.
+constexpr std::chrono::milliseconds kOperationWait{1000};
 
 int lp_ioctl_status(int fd, int* status) { return ioctl(fd, LPGETSTATUS, status); }
 
@@ -113,9 +113,12 @@ bool can_take_bytes(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & POLLOUT);
 }
 
-// The child side of a printer command, after fork: only calls that are
-// safe there. Standard input is the pipe; output goes to /dev/null so that
-// it cannot scribble over the calculator screen.
+// The command's side, after the second fork: only calls that are safe
+// there. It runs in a session of its own (set up by its parent), with no
+// controlling terminal: standard input is the pipe, and output goes to
+// /dev/null so that it cannot scribble over the calculator screen. The
+// signals the calculator or the resident host handle or hold go back to
+// their defaults.
 [[noreturn]] void exec_command(int input, char** argv) {
   if (input == 0) fcntl(0, F_SETFD, 0);
   else dup2(input, 0);
@@ -127,7 +130,8 @@ bool can_take_bytes(int fd) {
   close_range(3, ~0U, 0);
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
-  for (int number : {SIGPIPE, SIGINT, SIGQUIT}) sigaction(number, &plain, nullptr);
+  for (int number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+    sigaction(number, &plain, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -136,11 +140,14 @@ bool can_take_bytes(int fd) {
 }
 
 // Starts /bin/sh -c command reading a pipe, as a grandchild: the child
-// between exits at once and is reaped here, so the command is never this
-// process's own child. It may run on after the port closes, or after the
-// calculator ends, without anyone waiting for it here, and the system
-// reaps it; no wait for a child can take another one's status (the
-// resident shell's). Returns the non-blocking write end, or -1.
+// between starts a new session, forks the command into it and exits at
+// once; it is reaped here, so the command is never this process's own
+// child. Outside the calculator's session and process group, the command
+// gets no hang-up when the terminal closes, and no signal meant for the
+// calculator's group: it runs on after the port closes, or after the
+// calculator ends, reads every byte written to it, and the system reaps
+// it; no wait for a child can take another one's status (the resident
+// shell's). Returns the non-blocking write end, or -1.
 int start_command(const std::string& command) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return -1;
@@ -151,6 +158,9 @@ int start_command(const std::string& command) {
   char* argv[] = {sh, dash_c, text.data(), nullptr};
   pid_t child = fork();
   if (child == 0) {
+    // The session leader is this child, which exits at once: the command,
+    // not a leader, can never gain a controlling terminal by opening one.
+    if (setsid() < 0) _exit(1);
     pid_t grandchild = fork();
     if (grandchild == 0) exec_command(ends[0], argv);
     _exit(grandchild < 0 ? 1 : 0);
@@ -200,11 +210,17 @@ class LptPorts::Stream : public PrinterStream {
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
-  // A stream that has stopped taking bytes is not waited for again: it
-  // fails at once until it can take bytes.
+  void begin_operation() override { waited_ = {}; }
+
+  // Each write waits only for what is left of its operation's time, so
+  // pieces that fit between waits cannot add up to more. A stream that has
+  // stopped taking bytes is not waited for again: it fails at once until
+  // it can take bytes.
   bool write(std::string_view bytes) override {
-    auto deadline = std::chrono::steady_clock::now() + (stalled_ ? std::chrono::milliseconds{0} : kWriteWait);
-    Written result = write_before(fd_, bytes, deadline);
+    auto start = std::chrono::steady_clock::now();
+    auto left = stalled_ ? std::chrono::steady_clock::duration{} : kOperationWait - waited_;
+    Written result = write_before(fd_, bytes, start + left);
+    waited_ += std::chrono::steady_clock::now() - start;
     stalled_ = result == Written::kTimedOut || (stalled_ && result != Written::kAll);
     return result == Written::kAll;
   }
@@ -223,6 +239,8 @@ class LptPorts::Stream : public PrinterStream {
   Stream** slot_;
   bool asked_for_status_;
   bool stalled_ = false;
+  // Time spent in the writes of the operation under way.
+  std::chrono::steady_clock::duration waited_{};
 };
 
 LptPorts::~LptPorts() {

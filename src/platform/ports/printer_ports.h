@@ -10,12 +10,17 @@
 //                         of the test kept for the stream that follows);
 //   "|command"          - the command run by /bin/sh reads the printed bytes
 //                         on its standard input; ready when /bin/sh can be
-//                         started. Closing the printer ends its input; the
-//                         command is not waited for and finishes on its own.
+//                         started. It runs in a session of its own with no
+//                         controlling terminal, its output to /dev/null.
+//                         Closing the printer ends its input; the command
+//                         is not waited for and finishes on its own, also
+//                         after the calculator and its terminal are gone.
 // A missing path under /dev/ is a missing device, never a file to create.
-// No write holds the calculator for more than about a second: bytes the
-// target has not taken by then are lost (the write fails), and the port is
-// not ready, without further waiting, until it can take bytes again.
+// No operation (a tape entry, a print-out, begun on the stream) holds the
+// calculator for more than about a second, whatever its number of writes:
+// bytes the target has not taken by then are lost (the write fails), and
+// the port is not ready, without further waiting, until it can take bytes
+// again.
 #pragma once
 
 #include <array>

@@ -31,6 +31,11 @@ constexpr int kCursorReplyMilliseconds = 300;
 // the keyboard after each piece, so a shell that never stops printing
 // holds a key up by no more than one piece's passage.
 constexpr std::size_t kOutputPiece = 16 * 1024;
+// The most of the keyboard's bytes that wait for a shell that is not reading:
+// beyond it the keyboard is not read until the shell takes some, so the
+// writer of a long paste waits, as it would on a terminal, and memory
+// stays flat.
+constexpr std::size_t kMostWaitingKeys = 64 * 1024;
 
 // The end of a child reaches the relay through a pipe.
 int signal_pipe[2] = {-1, -1};
@@ -94,7 +99,10 @@ std::string choose_shell() {
   return "/bin/sh";
 }
 
-[[noreturn]] void run_shell(const std::string& shell) {
+// The shell's environment names the resident QEL by its process id, so that
+// a `qel s` started inside knows it would nest.
+[[noreturn]] void run_shell(const std::string& shell, const std::string& resident_pid) {
+  setenv("QEL_RESIDENT", resident_pid.c_str(), 1);
   for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
     signal(number, SIG_DFL);
   sigset_t none;
@@ -128,14 +136,16 @@ std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::stri
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   std::string shell = choose_shell();
+  std::string resident_pid = std::to_string(getpid());
   std::fflush(nullptr);
   pid_t child = forkpty(&host->master_, nullptr, host->have_original_ ? &host->original_ : nullptr, &size);
   if (child < 0) {
     error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
     return nullptr;
   }
-  if (child == 0) run_shell(shell);
+  if (child == 0) run_shell(shell, resident_pid);
   host->child_ = child;
+  host->stops_seen_ = terminal_stops();
   fcntl(host->master_, F_SETFL, fcntl(host->master_, F_GETFL) | O_NONBLOCK);
   fcntl(host->master_, F_SETFD, FD_CLOEXEC);
   return host;
@@ -172,6 +182,7 @@ void ResidentHost::sync_size() {
   if (rows == rows_ && cols == cols_) return;
   rows_ = rows;
   cols_ = cols;
+  feed_.settle();
   model_.resize(rows, cols);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -198,6 +209,13 @@ bool ResidentHost::read_output(bool to_terminal) {
   }
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
+    if (relaying_) {
+      // The model takes this piece while the next is read; the leave
+      // sequence follows it up to the piece before.
+      follow_leave_sequence();
+      feed_.start(buffer, filled);
+      return open;
+    }
     model_.feed(buffer, filled);
     // While the shell is shown the real terminal answers its queries;
     // while the calculator is up the model does, up to a bounded amount
@@ -250,11 +268,14 @@ void ResidentHost::pump_output() {
 // Asks the terminal where its cursor is, so the model starts in step with
 // it. Keys typed meanwhile are kept for the shell.
 void ResidentHost::seed_cursor() {
+  feed_.settle();
   write_terminal("\x1b[6n", 4);
   std::string got;
   for (;;) {
     struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, kCursorReplyMilliseconds) <= 0) break;
+    int ready = poll(&in, 1, kCursorReplyMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;  // a resize, or a stop and continue
+    if (ready <= 0) break;
     char c;
     if (read(STDIN_FILENO, &c, 1) != 1) break;
     got += c;
@@ -299,10 +320,26 @@ void ResidentHost::seed_cursor() {
 
 void ResidentHost::printed_before(std::string text) {
   printed_before_ = std::move(text);
+  clear_unknown_rows_ = true;
   model_.set_clear_unknown_rows(true);
 }
 
+// The model's picture of the shell's screen. After a stop the terminal has
+// shown other programs (the shell QEL was started from at least), so the
+// rows the model knows nothing of are cleared as well.
+std::string ResidentHost::repaint_shell_screen() {
+  feed_.settle();
+  unsigned stops = terminal_stops();
+  if (stops == stops_seen_) return model_.repaint();
+  stops_seen_ = stops;
+  model_.set_clear_unknown_rows(true);
+  std::string picture = model_.repaint();
+  model_.set_clear_unknown_rows(clear_unknown_rows_);
+  return picture;
+}
+
 void ResidentHost::follow_leave_sequence() {
+  feed_.settle();
   if (model_.alternate_screen() == leave_alternate_) return;
   leave_alternate_ = model_.alternate_screen();
   set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
@@ -331,7 +368,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // Output that came while the calculator was up goes into the model first,
   // so the repaint shows it; without a repaint it goes straight on.
   if (!read_output(!repaint)) finish();
-  if (repaint) write_terminal(model_.repaint());
+  feed_.settle();
+  if (repaint) write_terminal(repaint_shell_screen());
   follow_leave_sequence();
   write_to_shell();
 
@@ -350,7 +388,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   }
   while (!ended_ && outcome != Outcome::hot_key) {
     struct pollfd fds[4] = {
-        {STDIN_FILENO, POLLIN, 0},
+        {STDIN_FILENO, static_cast<short>(to_shell_.size() < kMostWaitingKeys ? POLLIN : 0), 0},
         {master_, static_cast<short>(POLLIN | (to_shell_.empty() ? 0 : POLLOUT)), 0},
         {signal_pipe[0], POLLIN, 0},
         {resize_wake_fd(), POLLIN, 0},
@@ -367,7 +405,12 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     } else {
       holding = false;
     }
-    int ready = wait == 0 ? 0 : poll(fds, 4, wait);
+    int ready = wait == 0 ? 0 : poll(fds, 4, 0);
+    if (ready == 0 && wait != 0) {
+      // Nothing waiting: the model catches up before the relay sleeps.
+      follow_leave_sequence();
+      ready = poll(fds, 4, wait);
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -379,8 +422,14 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       continue;
     }
     if (fds[3].revents & POLLIN) {
-      take_resize();
+      TerminalWakes wakes = take_wakes();
       sync_size();
+      if (wakes.continued) {
+        // Going on after a stop: the terminal showed another program
+        // meanwhile and was handed back in its ordinary modes.
+        write_terminal(repaint_shell_screen());
+        follow_leave_sequence();
+      }
     }
     if (fds[2].revents & POLLIN) {
       char what[64];
@@ -401,7 +450,9 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     // hold up the hot key or the keys meant for it.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char keys[4096];
-      ssize_t n = read(STDIN_FILENO, keys, sizeof keys);
+      std::size_t room = kMostWaitingKeys - std::min(to_shell_.size(), kMostWaitingKeys);
+      // With no room only a hang-up or an error is reported: read to see it.
+      ssize_t n = read(STDIN_FILENO, keys, room == 0 ? sizeof keys : std::min(room, sizeof keys));
       if (n <= 0 && !(n < 0 && errno == EINTR)) {
         // The terminal has gone: hang the shell up and end with it. The
         // pseudo-terminal closes first, so a shell that ignores SIGHUP still
@@ -428,11 +479,11 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         finish();
         break;
       }
-      follow_leave_sequence();
     }
     if (fds[1].revents & POLLOUT) write_to_shell();
   }
   disarm_terminal_signals();
+  feed_.settle();
   relaying_ = false;
   if (ended_) {
     write_terminal(ordinary_modes(model_.alternate_screen()));

@@ -7,7 +7,7 @@
 // hot key; while the calculator is up the shell's output goes on into the
 // model alone (`pump_output`), so the shell never blocks and nothing it
 // prints is lost; the next `relay` repaints the shell's screen from the
-// model first.
+// model first. While relaying, the model is fed on a thread of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/resident/background_feed.h"
 #include "platform/resident/hot_key_scanner.h"
 #include "vt/screen_model.h"
 
@@ -56,7 +57,10 @@ class ResidentHost {
   // Puts the terminal's line settings back as they were at the start.
   void restore_terminal();
 
-  const ScreenModel& model() const { return model_; }
+  const ScreenModel& model() const {
+    feed_.settle();
+    return model_;
+  }
   // For a terminal without an alternate screen: `text` was printed just
   // before the shell started (it ends where the cursor is); the model
   // starts with it and a repaint clears the rows it knows nothing of.
@@ -72,10 +76,14 @@ class ResidentHost {
   void finish();                       // reaps the shell
   void seed_cursor();
   void follow_leave_sequence();  // a signal leaves the screen the shell is on
+  std::string repaint_shell_screen();
 
 
   HotKeyScanner scanner_;
   ScreenModel model_;
+  // While the shell is shown the model takes its output on a thread of its
+  // own; everything else touches the model only once it has settled.
+  mutable BackgroundFeed feed_{model_};
   int master_ = -1;
   pid_t child_ = -1;
   bool ended_ = false;
@@ -83,6 +91,8 @@ class ResidentHost {
   bool relaying_ = false;
   bool seeded_ = false;  // the model's cursor taken from the terminal
   bool leave_alternate_ = false;  // the signal handlers' sequence leaves the alternate screen
+  bool clear_unknown_rows_ = false;  // the model's setting: the terminal has no alternate screen
+  unsigned stops_seen_ = 0;          // the program's stops up to the last repaint
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;

@@ -26,3 +26,15 @@ std::string typed_text(std::string_view text, bool bracketed) {
   if (bracketed) out += "\x1b[201~";
   return out;
 }
+
+bool terminal_type_has_clipboard(std::string_view term) {
+  std::string_view base = term.substr(0, term.find('-'));
+  for (std::string_view name : {"linux", "cons25", "wsvt25", "sun", "ansi", "pcansi"}) {
+    if (base == name) return false;
+  }
+  // vt and a model number: vt52, vt100, vt102, vt220, vt320, vt420, vt520.
+  if (base.size() > 2 && base.substr(0, 2) == "vt" &&
+      base.find_first_not_of("0123456789", 2) == std::string_view::npos)
+    return false;
+  return true;
+}

@@ -17,6 +17,11 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
 // Modifier parameter of xterm's "CSI 1 ; m X" forms: 1 none, 5 Ctrl.
 constexpr int kNoModifier = 1, kCtrl = 5;
+// The parameter of the marker before a bracketed paste's text.
+constexpr int kPasteStart = 200;
+// The marker after it. Its first byte occurs in it only once, so a byte
+// that breaks a partial match is either the start of a new one or text.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 // Keys named by the final letter of CSI or SS3 sequences (xterm, tmux).
 std::optional<KeyCode> letter_key(char final_byte, int modifier) {
@@ -108,6 +113,46 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 void KeyDecoder::timeout() { timed_out_ = true; }
 
+Paste KeyDecoder::take_paste() {
+  if (pasting_) return {};
+  Paste taken;
+  std::swap(taken, paste_);
+  return taken;
+}
+
+void KeyDecoder::add_to_paste(std::string_view text) {
+  if (!paste_.whole) return;
+  if (paste_.text.size() + text.size() > kPasteLimit) {
+    paste_ = {};
+    return;
+  }
+  paste_.text.append(text);
+}
+
+bool KeyDecoder::read_paste() {
+  std::size_t i = 0;
+  while (pasting_ && i < held_.size()) {
+    char c = held_[i++];
+    if (c == kPasteEnd[end_matched_]) {
+      if (++end_matched_ == kPasteEnd.size()) pasting_ = false;
+      continue;
+    }
+    add_to_paste(kPasteEnd.substr(0, end_matched_));
+    end_matched_ = c == kPasteEnd[0] ? 1 : 0;
+    if (end_matched_ == 0) add_to_paste(std::string_view(&c, 1));
+  }
+  held_.erase(0, i);
+  if (pasting_ && timed_out_) {
+    // The end marker did not come in time: the paste ends here, cut short.
+    pasting_ = false;
+    paste_ = {};
+  }
+  if (pasting_) return false;
+  end_matched_ = 0;
+  if (held_.empty()) timed_out_ = false;
+  return true;
+}
+
 std::string KeyDecoder::take_held() {
   std::string bytes;
   bytes.swap(held_);
@@ -117,7 +162,7 @@ std::string KeyDecoder::take_held() {
 }
 
 bool KeyDecoder::waiting() const {
-  return runaway_ != Runaway::none || (!held_.empty() && match_front().length == 0);
+  return pasting_ || runaway_ != Runaway::none || (!held_.empty() && match_front().length == 0);
 }
 
 void KeyDecoder::drop_runaway() {
@@ -143,6 +188,7 @@ void KeyDecoder::drop_runaway() {
 }
 
 std::optional<KeyCode> KeyDecoder::next() {
+  if (pasting_) return read_paste() ? std::optional<KeyCode>(key::paste) : std::nullopt;
   drop_runaway();
   if (held_.empty()) {
     // The wait passed in the middle of a runaway sequence: what comes next
@@ -160,6 +206,11 @@ std::optional<KeyCode> KeyDecoder::next() {
                                                                                           : key::other};
   }
   held_.erase(0, m.length);
+  if (m.starts_paste) {
+    pasting_ = true;
+    paste_ = {"", true};
+    return next();
+  }
   runaway_ = m.runaway;
   if (held_.empty() && runaway_ == Runaway::none) timed_out_ = false;
   return m.code;
@@ -169,6 +220,7 @@ KeyDecoder::Match KeyDecoder::match_front() const {
   auto b = static_cast<unsigned char>(held_[0]);
   if (b == kEsc) return match_escape();
   if (b == 0x7F || b == 0x08) return {1, key::backspace};
+  if (b == key::paste) return {1, key::other};  // NUL: the paste's code is not a key
   if (b < 0x80) return {1, b};
   return match_utf8(0);
 }
@@ -214,6 +266,7 @@ KeyDecoder::Match KeyDecoder::match_csi() const {
   std::vector<int> p = parameters(std::string_view(held_).substr(2, params_end - 2));
   if (p.empty() || p.size() > 2) return {length, key::other};
   int modifier = p.size() == 2 ? p[1] : kNoModifier;
+  if (final_byte == '~' && p.size() == 1 && p[0] == kPasteStart) return {length, key::paste, Runaway::none, true};
   if (final_byte == '~' || final_byte == '^') return {length, known_or_other(tilde_key(p[0], modifier, final_byte))};
   if (p[0] != 1) return {length, key::other};
   return {length, known_or_other(letter_key(final_byte, modifier))};

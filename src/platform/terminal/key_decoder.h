@@ -9,6 +9,12 @@
 // feed() calls, and the decoder holds at most a few dozen bytes: a sequence
 // too long to be any key is one unknown key, and the rest of it is dropped
 // as it arrives, up to its final byte (or until the wait passes).
+//
+// A bracketed paste, ESC [ 200 ~ text ESC [ 201 ~, is one key::paste and
+// nothing inside it is ever a key. Its text is kept up to kPasteLimit bytes;
+// a longer paste has no text (it is read over to its end without being
+// kept), and one whose end marker does not come before the wait passes ends
+// there, without text. The caller waits longer inside a paste (in_paste()).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +33,10 @@ class KeyDecoder {
   std::optional<KeyCode> next();
   // Bytes are held that may still grow into a longer key.
   bool waiting() const;
+  // Inside a paste: what is still to come belongs to it.
+  bool in_paste() const { return pasting_; }
+  // The paste the last key::paste from next() stands for (taken once).
+  Paste take_paste();
   // Hands over the bytes not yet taken as keys (typed ahead of an ESC that
   // sends the resident calculator away: they belong to the shell).
   std::string take_held();
@@ -41,6 +51,7 @@ class KeyDecoder {
     std::size_t length;
     KeyCode code;
     Runaway runaway = Runaway::none;
+    bool starts_paste = false;
   };
   Match match_front() const;
   Match match_escape() const;
@@ -49,8 +60,14 @@ class KeyDecoder {
   Match match_utf8(std::size_t start) const;
   // Drops the held bytes that still belong to a runaway sequence.
   void drop_runaway();
+  // Takes the held bytes into the paste; false while its end is still to come.
+  bool read_paste();
+  void add_to_paste(std::string_view text);
 
   std::string held_;
   bool timed_out_ = false;
   Runaway runaway_ = Runaway::none;
+  bool pasting_ = false;
+  std::size_t end_matched_ = 0;  // bytes of the end marker seen so far
+  Paste paste_;                  // the paste being read, then the one finished
 };

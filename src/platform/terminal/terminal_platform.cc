@@ -3,7 +3,6 @@
 #include "platform/terminal/terminal_platform.h"
 
 #include <array>
-#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,14 +37,21 @@ namespace {
 
 // How long the rest of an escape sequence may take to arrive.
 constexpr int kSequenceWaitMs = 50;
+// How long a paste may pause before its end marker: a terminal sends it in
+// one go, so a pause this long means the end is not coming.
+constexpr int kPasteWaitMs = 500;
+// Bracketed paste: the terminal marks pasted text, so that it is never
+// taken as keys.
+constexpr std::string_view kPasteModeOn = "\x1b[?2004h", kPasteModeOff = "\x1b[?2004l";
 
 class TerminalPlatform : public Platform {
  public:
   TerminalPlatform(std::string term, bool alternate_screen)
-      : term_(std::move(term)), alternate_screen_(alternate_screen) {}
+      : term_(std::move(term)), alternate_screen_(alternate_screen), has_clipboard_(terminal_type_has_clipboard(term_)) {}
   ~TerminalPlatform() override { leave_screen(); }
 
   KeyCode read_keystroke(const VideoState& video) override;
+  Paste take_paste() override { return decoder_.take_paste(); }
   void present(const VideoState& video) override;
   void enter_screen() override;
   void leave_screen() override;
@@ -54,7 +60,7 @@ class TerminalPlatform : public Platform {
   bool printer_ready(int port) override { return printers_.ready(port); }
   std::unique_ptr<PrinterStream> open_printer(int port) override { return printers_.open(port); }
   void go_background(char hot_key_letter) override;
-  void copy_to_clipboard(std::string_view text) override;
+  bool copy_to_clipboard(std::string_view text) override;
   void type_into_host(std::string_view text) override { to_type_ = text; }
   void set_report(std::string report) { report_ = std::move(report); }
 
@@ -64,17 +70,20 @@ class TerminalPlatform : public Platform {
   void make_screen();
   void take_line_settings();
   void suspend_screen();
-  void write_terminal(std::string_view bytes);
   void draw(const VideoState& video);
   void draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
   void place_cursor(const VideoState& video);
   void show_size_notice();
+  void write_sequence(std::string_view sequence);
+  void set_paste_mode(bool on);
   void follow_resize();
+  bool follow_wakes();
   Wake wait_for_input(int timeout_ms);
   int colour_pair(int foreground, int background);
 
   std::string term_;
   bool alternate_screen_;  // the terminal type has one (smcup)
+  bool has_clipboard_;     // the terminal type may keep a clipboard
   bool entered_ = false;
   termios saved_{};
   FILE* output_ = nullptr;
@@ -83,12 +92,11 @@ class TerminalPlatform : public Platform {
   std::array<bool, 128> line_drawing_{};  // the VT100 line letters the terminal's acsc offers
   ColourDepth depth_ = ColourDepth::none;
   std::map<std::pair<int, int>, short> pairs_;  // by foreground and background; 0 when none was left
-  std::string leave_sequence_;                  // for the signal handlers
+  std::string leave_sequence_, enter_sequence_;  // for the signal handlers
   std::string exit_clear_;                      // written at the end, after curses
-  bool curses_stops_ = false;                   // curses's SIGTSTP handler is set aside
-  struct sigaction curses_stop_ {};             // while the shell is shown
   ShownArea shown_{kScreenRows, kScreenColumns};  // the part of the cell buffer the terminal has room for
   bool redraw_all_ = true;
+  bool paste_mode_ = false;  // bracketed paste turned on
   int cursor_shown_ = -1;  // as last set: 0 hidden, 1 visible, -1 not known
   std::array<std::uint8_t, kScreenRows * kScreenColumns * 2> drawn_{};
   KeyDecoder decoder_;
@@ -111,13 +119,13 @@ void TerminalPlatform::enter_screen() {
   if (screen_ == nullptr) {
     make_screen();
   } else {
-    if (curses_stops_) sigaction(SIGTSTP, &curses_stop_, nullptr);
     // The terminal may have been resized while the shell had it.
     follow_resize();
   }
   take_line_settings();
-  set_terminal_leave_sequence(fileno(output_), leave_sequence_);
+  set_terminal_leave_sequence(fileno(output_), leave_sequence_, enter_sequence_);
   entered_ = true;
+  paste_mode_ = false;
   redraw_all_ = true;
   cursor_shown_ = -1;
   shown_ = shown_area(LINES, COLS);
@@ -147,9 +155,11 @@ void TerminalPlatform::make_screen() {
     depth_ = colour_depth(COLORS, terminal_takes_rgb());
   // What a signal handler writes before giving the modes back. The
   // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile.
+  // normal screen when the window grew meanwhile. After a stop the
+  // handler enters the alternate screen again, and the picture is drawn anew.
   leave_sequence_ = terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                    terminal_string("rmcup");
+                    terminal_string("rmcup") + std::string(kPasteModeOff);
+  enter_sequence_ = terminal_string("smcup");
   // Without an alternate screen, the screen is left cleared with the cursor
   // at its top left, where curses would leave it on the last row.
   if (!alternate_screen_) exit_clear_ = terminal_string("clear");
@@ -176,40 +186,23 @@ void TerminalPlatform::take_line_settings() {
 // curses screen is kept for the next pop-up.
 void TerminalPlatform::suspend_screen() {
   if (!entered_) return;
+  set_paste_mode(false);
   entered_ = false;
   curs_set(1);
   endwin();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   disarm_terminal_signals();
-  // Curses's stop handler (when it set one) would draw the calculator over
-  // the shell's screen on continuing: the default action stands in for it
-  // until the next pop-up. An ignored stop stays ignored.
-  struct sigaction now {};
-  sigaction(SIGTSTP, nullptr, &now);
-  curses_stops_ = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
-  if (!curses_stops_) return;
-  curses_stop_ = now;
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(SIGTSTP, &plain, nullptr);
 }
 
 void TerminalPlatform::leave_screen() {
   bool shown = entered_;
   suspend_screen();
   if (screen_ == nullptr) return;
-  if (shown && !exit_clear_.empty()) write_terminal(exit_clear_);
+  if (shown && !exit_clear_.empty()) write_sequence(exit_clear_);
   delscreen(screen_);
   screen_ = nullptr;
   std::fclose(output_);
   output_ = nullptr;
-}
-
-void TerminalPlatform::write_terminal(std::string_view bytes) {
-  std::fflush(output_);
-  std::fwrite(bytes.data(), 1, bytes.size(), output_);
-  std::fflush(output_);
 }
 
 void TerminalPlatform::bell() {
@@ -226,10 +219,7 @@ CivilDate TerminalPlatform::today() {
 
 void TerminalPlatform::present(const VideoState& video) {
   if (!entered_) return;
-  if (take_resize()) {
-    if (host_) host_->sync_size();
-    follow_resize();
-  }
+  follow_wakes();
   draw(video);
 }
 
@@ -241,13 +231,12 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
     while (auto k = decoder_.next()) {
       if (shown_.fits() || *k == key::escape) return *k;
     }
-    switch (wait_for_input(decoder_.waiting() ? kSequenceWaitMs : -1)) {
+    int wait = !decoder_.waiting() ? -1 : decoder_.in_paste() ? kPasteWaitMs : kSequenceWaitMs;
+    switch (wait_for_input(wait)) {
       case Wake::timeout:
         decoder_.timeout();
         break;
       case Wake::resize:
-        if (host_) host_->sync_size();
-        follow_resize();
         draw(video);
         break;
       case Wake::hang_up:
@@ -299,10 +288,27 @@ void TerminalPlatform::go_background(char hot_key_letter) {
 }
 
 // The terminal takes the sequence as a string and shows nothing of it,
-// whether it keeps a clipboard or not.
-void TerminalPlatform::copy_to_clipboard(std::string_view text) {
-  if (!entered_) return;
-  write_terminal(clipboard_sequence(text));
+// whether it keeps a clipboard or not; whether it kept the text, no terminal
+// says without being asked to give the clipboard back, which is not done.
+bool TerminalPlatform::copy_to_clipboard(std::string_view text) {
+  if (!entered_ || !has_clipboard_) return false;
+  write_sequence(clipboard_sequence(text));
+  return true;
+}
+
+// Past curses, between its refreshes (which leave nothing of it unwritten).
+void TerminalPlatform::write_sequence(std::string_view sequence) {
+  std::fflush(output_);
+  std::fwrite(sequence.data(), 1, sequence.size(), output_);
+  std::fflush(output_);
+}
+
+// On while the calculator's screen is shown; off while the size notice is
+// and whenever the terminal is given back.
+void TerminalPlatform::set_paste_mode(bool on) {
+  if (!entered_ || on == paste_mode_) return;
+  write_sequence(on ? kPasteModeOn : kPasteModeOff);
+  paste_mode_ = on;
 }
 
 TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
@@ -326,16 +332,31 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
       return Wake::hang_up;
     }
     if (n == 0) return Wake::timeout;
-    if (fds[1].revents & POLLIN) {
-      take_resize();
-      return Wake::resize;
-    }
+    if ((fds[1].revents & POLLIN) && follow_wakes()) return Wake::resize;
     if (fds[0].revents & POLLIN) return Wake::input;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
     // The wait is over when its time is, however much the shell prints.
     if (timeout_ms >= 0 && left == 0) return Wake::timeout;
     if (fds[2].revents) host_->pump_output();
   }
+}
+
+// A resize, or the program going on after a stop: the picture is drawn
+// again from a blank terminal, at the size it has now.
+bool TerminalPlatform::follow_wakes() {
+  TerminalWakes wakes = take_wakes();
+  if (!wakes.resized && !wakes.continued) return false;
+  if (wakes.continued) {
+    // The stop showed the cursor and turned bracketed paste off, but both
+    // are taken to be as they were: the cursor turned the other way and the
+    // paste mode marked off, the next drawing sets them again.
+    if (cursor_shown_ >= 0) curs_set(cursor_shown_ ? 0 : 1);
+    cursor_shown_ = -1;
+    paste_mode_ = false;
+  }
+  if (host_) host_->sync_size();
+  follow_resize();
+  return true;
 }
 
 void TerminalPlatform::follow_resize() {
@@ -373,9 +394,11 @@ void TerminalPlatform::show_size_notice() {
 
 void TerminalPlatform::draw(const VideoState& video) {
   if (!shown_.fits()) {
+    set_paste_mode(false);
     show_size_notice();
     return;
   }
+  set_paste_mode(true);
   // What does not fit (the frame's bottom line on 24 rows) is left out.
   for (int row = 0; row < shown_.rows; ++row) {
     for (int column = 0; column < shown_.columns; ++column) {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr char kResized = 'w', kContinued = 'c';
 
 struct Armed {
   volatile sig_atomic_t active = 0;
@@ -20,22 +21,35 @@ struct Armed {
   int tty_fd = -1;
   char leave[512]{};
   std::size_t leave_length = 0;
+  char enter[128]{};
+  std::size_t enter_length = 0;
   int wake[2] = {-1, -1};
   struct sigaction previous[3]{};
   struct sigaction previous_winch {};
+  struct sigaction previous_stop {};
+  bool stop_caught = false;  // SIGTSTP was not ignored when armed
+  volatile sig_atomic_t stops = 0;
 };
 Armed armed;
+
+void write_all(const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = write(armed.tty_fd, bytes + done, length - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else break;
+  }
+}
+
+void wake(char what) {
+  if (armed.wake[1] >= 0) (void)!write(armed.wake[1], &what, 1);
+}
 
 void restore_and_end(int sig) {
   if (armed.active) {
     armed.active = 0;
-    std::size_t done = 0;
-    while (done < armed.leave_length) {
-      ssize_t n = write(armed.tty_fd, armed.leave + done, armed.leave_length - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      else if (n < 0 && errno == EINTR) continue;
-      else break;
-    }
+    write_all(armed.leave, armed.leave_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
   }
   signal(sig, SIG_DFL);
@@ -44,8 +58,7 @@ void restore_and_end(int sig) {
 
 void note_resize(int) {
   int saved_errno = errno;
-  char byte = 1;
-  if (armed.wake[1] >= 0) (void)!write(armed.wake[1], &byte, 1);
+  wake(kResized);
   errno = saved_errno;
 }
 
@@ -54,22 +67,65 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
+  sigaddset(&action.sa_mask, SIGTSTP);
   action.sa_flags = 0;
   sigaction(sig, &action, previous);
 }
 
+// The terminal as it was found, then a stop by the default action; the
+// program goes on inside this handler when it is continued. The line
+// settings of the moment of the stop come back first: while the program is
+// in the background that stops it again (SIGTTOU) until it is in the
+// foreground, so nothing is written over another program's screen.
+void stop_and_go_on(int) {
+  int saved_errno = errno;
+  if (armed.active) {
+    termios current{};
+    bool have_current = tcgetattr(STDIN_FILENO, &current) == 0;
+    write_all(armed.leave, armed.leave_length);
+    tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
+
+    struct sigaction stop {}, mine {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &mine);
+    sigset_t only_stop, before;
+    sigemptyset(&only_stop);
+    sigaddset(&only_stop, SIGTSTP);
+    raise(SIGTSTP);  // held until unblocked
+    sigprocmask(SIG_UNBLOCK, &only_stop, &before);
+    // ... stopped; continued here.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+
+    armed.stops = armed.stops + 1;
+    if (armed.active) {
+      if (have_current) tcsetattr(STDIN_FILENO, TCSANOW, &current);
+      write_all(armed.enter, armed.enter_length);
+      wake(kContinued);
+    }
+  } else {
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+  }
+  errno = saved_errno;
+}
+
 }  // namespace
 
-void set_terminal_leave_sequence(int tty_fd, const std::string& leave) {
+void set_terminal_leave_sequence(int tty_fd, const std::string& leave, const std::string& enter) {
   // Changed while armed too (the hosted shell enters and leaves the
   // alternate screen): no handler may see it half written.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int s : kEndingSignals) sigaddset(&ending, s);
-  sigprocmask(SIG_BLOCK, &ending, &before);
+  sigset_t held, before;
+  sigemptyset(&held);
+  for (int s : kEndingSignals) sigaddset(&held, s);
+  sigaddset(&held, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &held, &before);
   armed.tty_fd = tty_fd;
   armed.leave_length = std::min(leave.size(), sizeof armed.leave);
   std::memcpy(armed.leave, leave.data(), armed.leave_length);
+  armed.enter_length = std::min(enter.size(), sizeof armed.enter);
+  std::memcpy(armed.enter, enter.data(), armed.enter_length);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -77,6 +133,7 @@ void arm_terminal_signals(const termios& saved) {
   if (armed.active) return;
   armed.saved = saved;
   armed.leave_length = 0;
+  armed.enter_length = 0;
   if (armed.wake[0] < 0 && pipe(armed.wake) == 0) {
     for (int fd : armed.wake) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -86,22 +143,36 @@ void arm_terminal_signals(const termios& saved) {
   armed.active = 1;
   for (int i = 0; i < 3; ++i) install(kEndingSignals[i], restore_and_end, &armed.previous[i]);
   install(SIGWINCH, note_resize, &armed.previous_winch);
+  // A stop ignored by whoever started the program (a shell without job
+  // control) stays ignored.
+  sigaction(SIGTSTP, nullptr, &armed.previous_stop);
+  armed.stop_caught = armed.previous_stop.sa_handler != SIG_IGN;
+  if (armed.stop_caught) install(SIGTSTP, stop_and_go_on, &armed.previous_stop);
 }
 
 void disarm_terminal_signals() {
   if (!armed.active) return;
   for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &armed.previous[i], nullptr);
   sigaction(SIGWINCH, &armed.previous_winch, nullptr);
+  if (armed.stop_caught) sigaction(SIGTSTP, &armed.previous_stop, nullptr);
   armed.active = 0;
-  take_resize();
+  take_wakes();
 }
+
+unsigned terminal_stops() { return static_cast<unsigned>(armed.stops); }
 
 int resize_wake_fd() { return armed.active ? armed.wake[0] : -1; }
 
-bool take_resize() {
-  if (armed.wake[0] < 0) return false;
-  bool any = false;
+TerminalWakes take_wakes() {
+  TerminalWakes wakes;
+  if (armed.wake[0] < 0) return wakes;
   char bytes[64];
-  while (read(armed.wake[0], bytes, sizeof bytes) > 0) any = true;
-  return any;
+  ssize_t n;
+  while ((n = read(armed.wake[0], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (bytes[i] == kContinued) wakes.continued = true;
+      else if (bytes[i] == kResized) wakes.resized = true;
+    }
+  }
+  return wakes;
 }

@@ -1,0 +1,65 @@
+// The model against what the terminal does when a program switches screens
+// and when it leaves a wrap pending at the last column.
+#include "vt/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+ScreenModel fed(const std::string& bytes) {
+  ScreenModel m(25, 80);
+  m.feed(bytes.data(), bytes.size());
+  return m;
+}
+
+ScreenModel::Colour basic(int n) { return {ScreenModel::Colour::basic, static_cast<std::uint8_t>(n), 0, 0}; }
+}  // namespace
+
+TEST(AlternateScreen, LeavingWith1049RestoresThePositionAnd47sPen) {
+  // Every way in keeps the pen; only 1049 keeps the position, and 1049 on
+  // the way out restores both.
+  ScreenModel m = fed("\x1b[31m\x1b[1;5H\x1b[?1049h\x1b[32m\x1b[9;9H\x1b[?47l\x1b[?47h\x1b[?1049lX");
+  EXPECT_FALSE(m.alternate_screen());
+  EXPECT_EQ(m.cell(0, 4).ch, U'X');
+  EXPECT_TRUE(m.cell(0, 4).pen.fg == basic(2));
+}
+
+TEST(AlternateScreen, WithoutASavedPositionLeavingWith1049LeavesTheCursor) {
+  ScreenModel m = fed("\x1b[?47h\x1b[5;7H\x1b[?1049l");
+  int row, col;
+  m.cursor(row, col);
+  EXPECT_FALSE(m.alternate_screen());
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(col, 6);
+}
+
+TEST(AlternateScreen, LeavingKeepsTheCharacterSetsAndShift) {
+  // Line drawing designated and shifted in on the alternate screen is still
+  // in use on the normal one.
+  ScreenModel m = fed("\x1b[?1049h\x1b)0\x0e\x1b[?1049lq");
+  EXPECT_TRUE(m.g1_graphics());
+  EXPECT_TRUE(m.shifted_out());
+  int row, col;
+  m.cursor(row, col);
+  EXPECT_TRUE(m.cell(row, col - 1).pen.flags & ScreenModel::line_drawing);
+}
+
+TEST(AlternateScreen, IsClearedWithTheDefaultBackground) {
+  for (const char* mode : {"47", "1047", "1049"}) {
+    ScreenModel m = fed(std::string("\x1b[44m\x1b[?") + mode + "h");
+    ASSERT_TRUE(m.alternate_screen()) << mode;
+    EXPECT_TRUE(m.cell(3, 3).pen.bg == ScreenModel::Colour{}) << mode;
+  }
+}
+
+TEST(PendingWrap, SurvivesWhatLeavesTheCursorWhereItIs) {
+  for (const char* then : {"\x1b[g", "\x1b[3g", "\x1b[S", "\x1b[T", "\x1b[s", "\x1b[?47h", "\x1b[31m", "\x1b" "7", "\x1bH"}) {
+    ScreenModel m = fed(std::string("\x1b[2;75Hiiiiii") + then);
+    EXPECT_TRUE(m.wrap_pending()) << then + 1;
+  }
+  for (const char* then : {"\x1b[?1049h", "\x1b[A", "\x1b[5G", "\r", "\b"}) {
+    ScreenModel m = fed(std::string("\x1b[2;75Hiiiiii") + then);
+    EXPECT_FALSE(m.wrap_pending()) << then + 1;
+  }
+}
