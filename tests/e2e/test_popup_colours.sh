@@ -13,12 +13,13 @@ popped_up() { T capture-pane -p -t "$1" -S 24 -E 24 | grep -qF "╝"; }
 # A foreground colour in a capture: a palette number or RGB.
 coloured() { grep -qE $'\e\\[([0-9;]*;)?(3[0-7]|9[0-7]|38;[25];)' <<<"$1"; }
 
-# pop_ups TERM KIND: five pop-ups in a fresh `qel s` under TERM, each left
-# with KIND (Escape or C-y); the 2nd to 5th must look exactly like the 1st.
+# pop_ups TERM KIND [NO_COLOR]: five pop-ups in a fresh `qel s` under TERM
+# (without colour when NO_COLOR is given), each left with KIND (Escape or
+# C-y); the 2nd to 5th must look exactly like the 1st.
 pop_ups() {
-  local term=$1 kind=$2 s="p$RANDOM" first="" i before=$failures
+  local term=$1 kind=$2 mono=${3:-} s="p$RANDOM" first="" i before=$failures
   T new-session -d -s "$s" -x 80 -y 25 \
-    "cd '$WORK'; env TERM=$term SHELL=/bin/sh '$QEL' s; sleep 60"
+    "cd '$WORK'; env TERM=$term NO_COLOR=$mono SHELL=/bin/sh '$QEL' s; sleep 60"
   wait_for "$s" "Activate with CTRL-ALT-C" || { fail "$term: no banner"; screen "$s"; return; }
   run_command "$s" 'echo shell-$((1+1))' shell-2 "$term: the shell" || return
   for i in 1 2 3 4 5; do
@@ -26,7 +27,8 @@ pop_ups() {
     wait_until 5 popped_up "$s" || { fail "$term, $kind: pop-up $i not drawn"; screen "$s"; return; }
     if [ $i -eq 1 ]; then
       first=$(popup_picture "$s")
-      coloured "$first" || fail "$term: no colour in the first pop-up"
+      if [ -z "$mono" ]; then coloured "$first" || fail "$term: no colour in the first pop-up"
+      else coloured "$first" && fail "$term: colour with NO_COLOR"; fi
     else
       back_to "$s" "$first" -e "$CURSOR" || fail "$term, $kind: pop-up $i differs from the first"
     fi
@@ -41,7 +43,7 @@ pop_ups() {
     fi
   done
   T kill-session -t "$s"
-  (( failures == before )) && pass "$term, $kind: five pop-ups alike"
+  (( failures == before )) && pass "$term${mono:+ without colour}, $kind: five pop-ups alike"
 }
 
 # A window resized while the shell has it: the next pop-up is drawn for the
@@ -81,6 +83,9 @@ for term in xterm xterm-256color xterm-direct tmux-256color screen rxvt-unicode-
   pop_ups "$term" Escape
   pop_ups "$term" C-y
 done
+# No colour at all, and a terminal without an alternate screen.
+pop_ups xterm-256color Escape 1
+pop_ups vt220 Escape 1
 
 # Direct colour: the PC colours as their RGB values (the frame cyan, the
 # title white, the background black), none as a near-black number, also on
