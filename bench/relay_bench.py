@@ -6,8 +6,9 @@ that reads everything as fast as it comes:
   bare pseudo-terminal and (when tmux is installed) inside tmux;
   the time from the hot key to the calculator screen, and from ESC to the
   shell's screen restored;
-  the same two while the shell prints without pause (`yes`, and
-  `cat /dev/urandom`), and a key's answer in the calculator meanwhile.
+  a digit typed in the calculator to its echo;
+  the same three while the shell prints without pause (`yes`, and
+  `cat /dev/urandom`).
 
 Each seq figure is the median of RUNS runs (environment, default 3), with
 the bytes that reached our terminal between the command's echo and the end
@@ -156,7 +157,7 @@ def run_qel():
         term.wait_for(b"Installed in background.")
         term.drain()
         seq = time_seq(term)
-        ups, downs = [], []
+        ups, downs, keys = [], [], []
         term.send(b"echo MARK''ER\r")
         term.wait_for(b"MARKER")
         term.drain()
@@ -165,12 +166,13 @@ def run_qel():
             term.send(b"\x1b\x03")
             ups.append(term.wait_for(b"Resident") - start)
             term.drain(0.1)
+            type_digits(term, keys)
             start = time.monotonic()
             term.send(b"\x1b")
             downs.append(term.wait_for(b"MARKER") - start)
             term.drain(0.1)
         term.send(b"exit\r")
-        return seq, ups, downs
+        return seq, ups, downs, keys
     finally:
         term.close()
 
@@ -212,16 +214,22 @@ def pop_ups(term, flowing, ups, downs, keys):
         term.send(b"\x1b\x03")
         ups.append(term.wait_for(b"Resident") - start)
         term.drain(0.1)
-        for _ in range(3):
-            start = time.monotonic()
-            term.send(b"5")
-            keys.append(term.wait_for(b"5") - start)
-            term.drain(0.05)
-        term.send(b"z")
-        term.drain(0.05)
+        type_digits(term, keys)
         start = time.monotonic()
         term.send(b"\x1b")
         downs.append(flowing(term) - start)
+
+
+def type_digits(term, keys):
+    """Three digits typed into the calculator, each timed to its echo, and
+    the entry cleared."""
+    for _ in range(3):
+        start = time.monotonic()
+        term.send(b"5")
+        keys.append(term.wait_for(b"5") - start)
+        term.drain(0.05)
+    term.send(b"z")
+    term.drain(0.05)
 
 
 def run_tmux():
@@ -297,7 +305,8 @@ def main():
         flood_figures()
         return
     bare, bare_bytes, _ = median_run(lambda: run_bare())
-    seq, seq_bytes, (_, _, ups, downs) = median_run(lambda: (lambda r: (r[0][0], r[0][1], r[1], r[2]))(run_qel()))
+    seq, seq_bytes, (_, _, ups, downs, keys) = median_run(
+        lambda: (lambda r: (r[0][0], r[0][1], r[1], r[2], r[3]))(run_qel()))
     in_tmux = median_run(lambda: run_tmux()) if shutil.which("tmux") else None
     print(f"seq 1 {LINES} (80 x 25 pseudo-terminal, read as fast as it comes; median of {RUNS})")
     print(f"  {'bare pseudo-terminal':24} {bare:8.3f} s  {bare_bytes:>10} bytes")
@@ -307,6 +316,7 @@ def main():
               " tmux sends only what the screen shows)")
     ms = lambda v: f"median {statistics.median(v) * 1000:6.2f} ms, max {max(v) * 1000:6.2f} ms"
     print(f"hot key to calculator screen ({POPUPS} times): {ms(ups)}")
+    print(f"a digit to its echo, shell idle ({len(keys)} digits): {ms(keys)}")
     print(f"ESC to restored shell screen ({POPUPS} times): {ms(downs)}")
     first_figures(POPUPS)
     flood_figures()

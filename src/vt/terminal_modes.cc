@@ -57,11 +57,48 @@ void OutputParser::start_sequence(Sequence::Kind kind) {
   overflow_ = false;
 }
 
-// A UTF-8 sequence cut short by another byte reads as one U+FFFD.
+void OutputParser::malformed(OutputHandler& handler) {
+  if (encoding_ == Encoding::utf8) handler.print(0xFFFD);
+}
+
+// A UTF-8 sequence cut short by another byte is one malformed piece.
 void OutputParser::end_utf8(OutputHandler& handler) {
   if (utf8_need_ == 0) return;
   utf8_need_ = 0;
-  handler.print(0xFFFD);
+  malformed(handler);
+}
+
+void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
+  if (encoding_ == Encoding::eight_bit) {
+    if (c >= 0xA0) handler.print(c);
+    return;
+  }
+  if ((c & 0xC0) == 0x80) {
+    if (utf8_need_ == 0) {
+      malformed(handler);  // a continuation byte with nothing to continue
+      return;
+    }
+    utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
+    if (--utf8_need_ == 0) {
+      bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000) ||
+                 utf8_code_ == 0xFFFE || utf8_code_ == 0xFFFF;
+      if (bad) malformed(handler);
+      else handler.print(utf8_code_);
+    }
+    return;
+  }
+  end_utf8(handler);
+  // The continuation bytes a lead byte announces, and the least value that
+  // needs that many (below it the form is overlong).
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  int need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : c < 0xFE ? 5 : 0;
+  if (need == 0) {
+    malformed(handler);
+    return;
+  }
+  utf8_need_ = need;
+  utf8_code_ = c & (0x3Fu >> need);
+  utf8_min_ = kLeast[need];
 }
 
 void OutputParser::byte(unsigned char c, OutputHandler& handler) {
@@ -81,19 +118,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
   switch (state_) {
     case State::ground:
       if (c >= 0x80) {
-        if (utf8_need_ > 0 && (c & 0xC0) == 0x80) {
-          utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
-          if (--utf8_need_ == 0) {
-            bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000);
-            handler.print(bad ? 0xFFFD : utf8_code_);
-          }
-          return;
-        }
-        end_utf8(handler);
-        if (c >= 0xC2 && c < 0xE0) utf8_need_ = 1, utf8_code_ = c & 0x1F, utf8_min_ = 0x80;
-        else if (c >= 0xE0 && c < 0xF0) utf8_need_ = 2, utf8_code_ = c & 0x0F, utf8_min_ = 0x800;
-        else if (c >= 0xF0 && c < 0xF5) utf8_need_ = 3, utf8_code_ = c & 0x07, utf8_min_ = 0x10000;
-        else handler.print(0xFFFD);
+        text_byte(c, handler);
         return;
       }
       end_utf8(handler);
@@ -222,12 +247,17 @@ void ModeTracker::private_mode(int mode, bool on) {
     case 1004: modes_.focus_events = on; break;
     case 2004: modes_.bracketed_paste = on; break;
     case 9: case 1000: case 1001: case 1002: case 1003:
-      if (on) modes_.mouse = mode;
-      else if (modes_.mouse == mode) modes_.mouse = 0;
+      modes_.mouse = on ? mode : 0;  // one report mode at a time; any of them turns reports off
       break;
     case 1005: case 1006: case 1015:
-      if (on) modes_.mouse_encoding = mode;
-      else if (modes_.mouse_encoding == mode) modes_.mouse_encoding = 0;
+      if (separate_encodings_) {
+        int bit = mode == 1005 ? 1 : mode == 1006 ? 2 : 4;
+        modes_.mouse_encodings = on ? modes_.mouse_encodings | bit : modes_.mouse_encodings & ~bit;
+      } else if (on) {
+        modes_.mouse_encoding = mode;
+      } else if (modes_.mouse_encoding == mode) {
+        modes_.mouse_encoding = 0;
+      }
       break;
     default: break;
   }
@@ -244,9 +274,14 @@ std::string ModeTracker::mode_sequence(const TerminalModes& m) {
   for (int mouse : {9, 1000, 1001, 1002, 1003})
     if (mouse != m.mouse) out += private_set(mouse, false);
   if (m.mouse) out += private_set(m.mouse, true);
+  auto encoding_on = [&](int encoding) {
+    int bit = encoding == 1005 ? 1 : encoding == 1006 ? 2 : 4;
+    return encoding == m.mouse_encoding || (m.mouse_encodings & bit) != 0;
+  };
   for (int encoding : {1005, 1006, 1015})
-    if (encoding != m.mouse_encoding) out += private_set(encoding, false);
-  if (m.mouse_encoding) out += private_set(m.mouse_encoding, true);
+    if (!encoding_on(encoding)) out += private_set(encoding, false);
+  for (int encoding : {1005, 1006, 1015})
+    if (encoding_on(encoding)) out += private_set(encoding, true);
   return out;
 }
 

@@ -133,14 +133,15 @@ back_to() {
 }
 # The hot key, Ctrl-Alt-C, as a terminal sends it.
 hot_key_c() { T send-keys -t "$1" -H 1b 03; }
-# shell_number SESSION NAME: types `echo "NAME=$NAME."` into the session's
-# shell and prints the number once the output line (not the typed command)
-# shows it; nothing after 5 s.
+# shell_number SESSION NAME: at the shell's next prompt types
+# `echo "NAME=$NAME."` and prints the number once the output (not the typed
+# command) shows it; nothing after 5 s.
 shell_number() {
+  wait_until 5 at_prompt "$1" || return 1
   T send-keys -t "$1" "echo \"$2=\$$2.\"" Enter
   local tries=100 got
   while (( tries-- > 0 )); do
-    got=$(screen "$1" | sed -n "s/^$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
+    got=$(screen "$1" | sed -n "s/.*$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
     [[ -n "$got" ]] && { echo "$got"; return 0; }
     sleep 0.05
   done

@@ -2,6 +2,7 @@
 // terminal's alternate screen, keys read raw from standard input.
 #include "platform/terminal/terminal_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +38,9 @@ namespace {
 
 // How long the rest of an escape sequence may take to arrive.
 constexpr int kSequenceWaitMs = 50;
+// While the calculator is up, the pause after each piece of the shell's
+// output.
+constexpr int kOutputPauseMs = 1;
 // How long a paste may pause before its end marker: a terminal sends it in
 // one go, so a pause this long means the end is not coming.
 constexpr int kPasteWaitMs = 500;
@@ -180,6 +184,7 @@ void TerminalPlatform::take_line_settings() {
   modes.c_cflag = (modes.c_cflag & ~CSIZE) | CS8;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
+  note_terminal_program_modes();
 }
 
 // The terminal goes back to the shell (resident) as it was found; the
@@ -337,7 +342,12 @@ TerminalPlatform::Wake TerminalPlatform::wait_for_input(int timeout_ms) {
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Wake::hang_up;
     // The wait is over when its time is, however much the shell prints.
     if (timeout_ms >= 0 && left == 0) return Wake::timeout;
-    if (fds[2].revents) host_->pump_output();
+    // The shell's output is taken a piece (16 KB at most) a millisecond,
+    // waiting for keys in between: taking a flood as fast as it comes keeps
+    // the machine so busy that a key's answer takes several times as long.
+    // Nothing is lost; the shell waits.
+    if (fds[2].revents && host_->pump_output() > 0)
+      poll(fds, 2, timeout_ms < 0 ? kOutputPauseMs : std::min(kOutputPauseMs, left));
   }
 }
 
