@@ -11,7 +11,7 @@
 
 TEST(BackgroundFeed, SettledModelIsTheOneFedEveryPieceInTurn) {
   const char* const parts[] = {"plain text ", "\r\n", "\x1b[1;31mred\x1b[m", "\xe6\x97\xa5\xe6\x9c\xac", "\x1b[?1049h",
-                               "\x1b[?1049l", "\x1b[5;10H", "\x1b[2J", "\xc3", "\xa9", "\x1b[", "3", "m", "\t|"};
+                               "\x1b[?1049l", "\x1b[5;10H", "\x1b[2J", "\xc3", "\xa9", "\x1b[", "3", "m", "\t|", "\x1b[6n"};
   std::mt19937 random(7);
   std::vector<std::string> pieces;
   for (int i = 0; i < 400; ++i) {
