@@ -133,6 +133,19 @@ back_to() {
 }
 # The hot key, Ctrl-Alt-C, as a terminal sends it.
 hot_key_c() { T send-keys -t "$1" -H 1b 03; }
+# round_trip SESSION WHAT FORMAT [KEYS...]: the screen with its attributes
+# and FORMAT before a pop-up must come back after ESC, KEYS typed in the
+# calculator before it. Called once the screen is complete (at a prompt).
+round_trip() {
+  local session=$1 what=$2 format=$3 before
+  shift 3
+  before=$(picture "$session" -e "$format")
+  hot_key_c "$session"
+  expect "$session" " | Resident" "$what: pop-up"
+  T send-keys -t "$session" "$@" Escape
+  wait_gone "$session" " | Resident" || fail "$what: ESC did not pop the calculator down"
+  back_to "$session" "$before" -e "$format" || fail "$what: the screen after ESC differs"
+}
 # shell_number SESSION NAME: at the shell's next prompt types
 # `echo "NAME=$NAME."` and prints the number once the output (not the typed
 # command) shows it; nothing after 5 s.

@@ -181,9 +181,12 @@ modes=$(T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_fla
 start q "s=q"
 expect q "Activate with CTRL-ALT-Q" "banner with Q"
 expect_prompt q "" "the shell with s=q"
-# Ctrl-Alt-C reaches the shell (its Ctrl-C ends the line); the command
-# after it runs there.
+# Ctrl-Alt-C reaches the shell: its Ctrl-C ends the line (and drops what
+# was typed after it), so the next command waits for the fresh prompt below.
+new_prompt_below() { at_prompt q && [ "$(T display -p -t q '#{cursor_y}')" -gt "$1" ]; }
+row=$(T display -p -t q '#{cursor_y}')
 hot_key_c q
+wait_until 5 new_prompt_below "$row" || fail "Ctrl-Alt-C with s=q did not reach the shell"
 run_command q 'echo after-ctrl-alt-c' "after-ctrl-alt-c" "a command after Ctrl-Alt-C with s=q"
 screen q | grep -qF " | Resident" && fail "Ctrl-Alt-C popped up with s=q"
 T send-keys -t q -H 1b 11

@@ -225,9 +225,9 @@ bool ResidentHost::read_output(bool to_terminal) {
     if (to_terminal) write_terminal(buffer, filled);
     if (relaying_) {
       // The model takes this piece while the next is read; the leave
-      // sequence follows it up to the piece before.
-      follow_leave_sequence();
+      // sequence follows it as far as it has gone.
       feed_.start(buffer, filled);
+      follow_leave_sequence();
       return open;
     }
     model_.feed(buffer, filled);
@@ -353,10 +353,11 @@ std::string ResidentHost::repaint_shell_screen() {
   return picture;
 }
 
+// Follows the screen as of the last piece the model has taken.
 void ResidentHost::follow_leave_sequence() {
-  feed_.settle();
-  if (model_.alternate_screen() == leave_alternate_) return;
-  leave_alternate_ = model_.alternate_screen();
+  bool alternate = feed_.alternate_screen();
+  if (alternate == leave_alternate_) return;
+  leave_alternate_ = alternate;
   set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
 }
 
@@ -373,6 +374,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
   // ordinary modes; a resize wakes the relay.
   arm_terminal_signals(original_);
+  feed_.settle();
   leave_alternate_ = !model_.alternate_screen();
   follow_leave_sequence();
   sync_size();
@@ -423,6 +425,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     int ready = wait == 0 ? 0 : poll(fds, 4, 0);
     if (ready == 0 && wait != 0) {
       // Nothing waiting: the model catches up before the relay sleeps.
+      feed_.settle();
       follow_leave_sequence();
       ready = poll(fds, 4, wait);
     }
