@@ -7,6 +7,7 @@ set -u
 
 T new-session -d -s main -x 80 -y 25 "cd '$WORK'; SHELL=/bin/sh '$QEL' s; echo \"outer qel ended: \$?\"; sleep 60"
 expect main "Activate with CTRL-ALT-C" "banner"
+expect_prompt main "" "the hosted shell"
 pid=$(shell_number main QEL_RESIDENT)
 [[ -n "$pid" && "$(ps -o comm= -p "$pid")" == qel ]] || fail "QEL_RESIDENT does not name qel: '$pid'"
 
@@ -29,7 +30,9 @@ expect main "plain status 0" "plain qel inside: ESC"
 # its shell.
 T send-keys -t main "clear; env -u QEL_RESIDENT SHELL=/bin/sh '$QEL' s; echo \"inner status \$?\"" Enter
 expect main "Activate with CTRL-ALT-C" "forced nesting"
-T send-keys -t main clear Enter
+# The inner shell's prompt comes below the inner banner, once it has started.
+expect_prompt main "" "the inner shell"
+clear_screen main
 inner=$(shell_number main QEL_RESIDENT)
 [[ -n "$inner" && "$inner" != "$pid" ]] || fail "the inner shell's QEL_RESIDENT: '$inner'"
 T send-keys -t main 'exit 5' Enter
