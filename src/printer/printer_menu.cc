@@ -122,7 +122,7 @@ void print_out(CalculatorState& s) {
     return;
   }
   // The whole print-out is one operation: a write lost ends it.
-  PrinterOperation print_out(s);
+  PrinterOperation operation(s);
   if (!printer_ready(s)) return;
   bool printed = chosen->print(s);
   printed = printer_write(s, "\n") && printed;

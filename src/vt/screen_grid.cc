@@ -10,15 +10,16 @@ struct Range {
   char32_t first, last;
 };
 
-// Characters that take no cell of their own (combining marks, joiners).
+// Characters that take no cell of their own (combining marks, joiners,
+// the vowels and final consonants of conjoining Hangul jamo).
 constexpr Range kZeroWidth[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
     {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
     {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0711, 0x0711},
     {0x0730, 0x074A}, {0x0900, 0x0902}, {0x093C, 0x093C}, {0x0941, 0x0948}, {0x094D, 0x094D},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1160, 0x11FF}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
     {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302D},
-    {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+    {0x3099, 0x309A}, {0xD7B0, 0xD7FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
 };
 
 // Characters two cells wide (East Asian wide and full-width, emoji).
@@ -89,19 +90,16 @@ void fill_cells(ScreenModel::Cell* at, std::size_t n, const ScreenModel::Cell& c
   }
 }
 
-// A wide character loses both halves when either is overwritten or erased.
+// A wide character loses both halves when either is overwritten or erased;
+// the half left over becomes a blank of the default colours, as on the
+// terminal.
 void mend_row(std::vector<ScreenModel::Cell>& cells) {
   std::size_t n = cells.size();
   for (std::size_t c = 0; c < n; ++c) {
     ScreenModel::Cell& cell = cells[c];
     bool lost = (cell.width == 2 && (c + 1 >= n || cells[c + 1].width != 0)) ||
                 (cell.width == 0 && (c == 0 || cells[c - 1].width != 2));
-    if (lost) {
-      ScreenModel::Pen pen;
-      pen.bg = cell.pen.bg;
-      cell = ScreenModel::Cell{};
-      cell.pen = pen;
-    }
+    if (lost) cell = ScreenModel::Cell{};
   }
 }
 
@@ -132,10 +130,28 @@ void ScreenModel::reset_tabs() {
   for (int c = 8; c < cols_; c += 8) tabs_[static_cast<std::size_t>(c)] = true;
 }
 
-void ScreenModel::scroll_up(int from, int to, int n) {
+// The rows that scroll off the top of the normal screen go into its
+// history, which keeps as many as a grow of the screen can take back. In
+// their place come rows whose cells the caller clears.
+void ScreenModel::keep_in_history(int n) {
+  for (int i = 0; i < n; ++i) {
+    Row spare;
+    if (history_.size() >= static_cast<std::size_t>(kMaxHistory)) {
+      spare = std::move(history_.front());
+      history_.pop_front();
+    }
+    spare.cells.resize(static_cast<std::size_t>(cols_));
+    Row& top = main_rows_[static_cast<std::size_t>(i)];
+    history_.push_back(std::move(top));
+    top = std::move(spare);
+  }
+}
+
+void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   auto& rows = screen();
+  if (into_history && from == 0 && !alternate_) keep_in_history(n);
   std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
   clear_rows(to - n + 1, to + 1);
 }
@@ -220,7 +236,12 @@ void ScreenModel::write(char32_t c) {
     if (last_printed_ == 0) return;
     auto& r = screen()[static_cast<std::size_t>(last_row_)];
     Cell& cell = r.cells[static_cast<std::size_t>(last_col_)];
-    if (cell.ch != 0 && cell.mark == 0) cell.mark = c;
+    if (cell.ch == 0) return;
+    for (char32_t& mark : cell.mark)
+      if (mark == 0) {
+        mark = c;
+        break;
+      }
     return;
   }
   if (width > cols_) {  // nowhere to put it
@@ -236,12 +257,12 @@ void ScreenModel::write(char32_t c) {
     }
   }
   if (cursor_.col + width > cols_) {
-    if (wrap) {
-      cursor_.col = 0;
-      line_feed();
-    } else {
-      cursor_.col = cols_ - width;
+    if (!wrap) {  // a wide character that does not fit is dropped
+      last_printed_ = 0;
+      return;
     }
+    cursor_.col = 0;
+    line_feed();
   }
   if (tracker_.modes().insert) insert_cells(width);
   put(c, width);
@@ -315,7 +336,7 @@ void ScreenModel::write_text() {
     Cell& cell = r.cells[static_cast<std::size_t>(cursor_.col)];
     bool cut = cell.width != 1;
     cell.ch = c;
-    cell.mark = 0;
+    cell.mark[0] = cell.mark[1] = 0;
     cell.width = 1;
     cell.pen = cursor_.pen;
     if (graphics && c < 0x80) cell.pen.flags |= line_drawing;

@@ -15,7 +15,19 @@ ScreenModel::ScreenModel(int rows, int cols)
   reset_tabs();
 }
 
-void ScreenModel::place_cursor(int row, int col) { move_to(row, col); }
+void ScreenModel::set_terminal(Terminal terminal, bool utf8) {
+  terminal_ = terminal;
+  using Encoding = OutputParser::Encoding;
+  parser_.set_encoding(terminal == Terminal::tmux ? Encoding::utf8_dropping_malformed
+                       : utf8                     ? Encoding::utf8
+                                                  : Encoding::eight_bit);
+  tracker_.set_separate_mouse_encodings(terminal == Terminal::tmux);
+}
+
+// In origin mode a terminal's cursor never leaves the scroll region.
+void ScreenModel::place_cursor(int row, int col) {
+  move_to(tracker_.modes().origin ? std::clamp(row, top(), bottom()) : row, col);
+}
 
 bool ScreenModel::row_known(int row) const {
   return row >= 0 && row < rows_ && screen()[static_cast<std::size_t>(row)].known;
@@ -32,17 +44,28 @@ void ScreenModel::resize(int rows, int cols) {
   if (rows == rows_ && cols == cols_) return;
   for (auto* screen_rows : {&main_rows_, &alternate_rows_}) {
     auto& s = *screen_rows;
-    bool current = screen_rows == &screen();
+    bool current = screen_rows == &screen(), main = screen_rows == &main_rows_;
     if (rows < rows_) {
-      // Rows go from below the cursor first, then from the top.
+      // Rows go from below the cursor first, then from the top, those of
+      // the normal screen into its history.
       int cut = rows_ - rows;
       int below = current ? rows_ - 1 - cursor_.row : cut;
-      int from_bottom = std::min(cut, below);
+      int from_bottom = std::min(cut, below), from_top = cut - from_bottom;
       s.erase(s.end() - from_bottom, s.end());
-      s.erase(s.begin(), s.begin() + (cut - from_bottom));
-      if (current) cursor_.row -= cut - from_bottom;
+      if (main) keep_in_history(from_top);
+      s.erase(s.begin(), s.begin() + from_top);
+      if (current) cursor_.row -= from_top;
     } else {
-      Row fresh{std::vector<Cell>(static_cast<std::size_t>(cols_)), screen_rows == &alternate_rows_};
+      // The normal screen takes rows back from its history at the top and
+      // the cursor moves down with them; then blank rows below.
+      int back = main ? std::min(rows - rows_, static_cast<int>(history_.size())) : 0;
+      for (int i = 0; i < back; ++i) {
+        s.insert(s.begin(), std::move(history_.back()));
+        history_.pop_back();
+      }
+      Cursor& cursor = current ? cursor_ : terminal_ == Terminal::xterm ? saved_ : saved_main_;
+      if (main) cursor.row += back;
+      Row fresh{std::vector<Cell>(static_cast<std::size_t>(cols_)), !main};
       s.resize(static_cast<std::size_t>(rows), fresh);
     }
     for (auto& r : s) {
@@ -57,7 +80,7 @@ void ScreenModel::resize(int rows, int cols) {
   for (std::size_t c = 0; c < tabs.size() && c < tabs_.size(); ++c) tabs_[c] = tabs[c];
   tracker_.set_region(0, 0);
   move_to(cursor_.row, cursor_.col);
-  for (Cursor* c : {&saved_, &saved_main_}) {
+  for (Cursor* c : {&saved_, &saved_alternate_, &saved_main_}) {
     c->row = std::clamp(c->row, 0, rows_ - 1);
     c->col = std::clamp(c->col, 0, cols_ - 1);
   }
@@ -65,9 +88,10 @@ void ScreenModel::resize(int rows, int cols) {
 }
 
 // Plain text (no escape sequence, no control but CR, LF, TAB, BS and BEL)
-// changes nothing but cells and the cursor. When a run of it goes on for
-// more than twice the screen's height in line feeds, everything before the
-// last 2 x rows line feeds has scrolled away by the end of the run, whatever
+// changes nothing but cells, the cursor and the history. When a run of it
+// goes on for more than twice the screen's height in line feeds and the
+// history's length, everything before the last 2 x rows + kMaxHistory line
+// feeds has scrolled away by the end of the run, past the history, whatever
 // row the cursor started on. If that point follows a CR LF, the column there
 // is 0, so a carriage return and the rest of the run give the same picture
 // as the whole run. Only with the whole screen scrolling, which is what long
@@ -75,7 +99,7 @@ void ScreenModel::resize(int rows, int cols) {
 std::size_t ScreenModel::skippable(const char* bytes, std::size_t length) const {
   const TerminalModes& m = tracker_.modes();
   if (!parser_.in_text() || m.scroll_top != 0 || m.origin || m.margins) return 0;
-  std::size_t keep = 2 * static_cast<std::size_t>(rows_);
+  std::size_t keep = 2 * static_cast<std::size_t>(rows_) + kMaxHistory;
   std::size_t run = 0, feeds = 0;
   for (; run < length; ++run) {
     unsigned char c = static_cast<unsigned char>(bytes[run]);
@@ -114,7 +138,8 @@ std::string ScreenModel::row_text(int row) const {
       continue;
     }
     append_utf8(text, cell.ch);
-    if (cell.mark) append_utf8(text, cell.mark);
+    for (char32_t mark : cell.mark)
+      if (mark) append_utf8(text, mark);
     if (cell.ch != ' ') kept = text.size();
   }
   text.resize(kept);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,28 @@ class ScreenModel : private OutputHandler {
   // left corner.
   static constexpr int kMaxRows = 500;
   static constexpr int kMaxColumns = 1000;
+  // Rows scrolled off the top of the normal screen that are kept: as many
+  // as a grow can bring back.
+  static constexpr int kMaxHistory = kMaxRows;
   // Replies waiting for the program are kept up to this many bytes.
   static constexpr std::size_t kMaxReplies = 1024;
 
   ScreenModel(int rows, int cols);
+
+  // The terminal the model stands in for, where terminals differ. xterm's
+  // rules are those of VT terminals at large; tmux (and screen, which tmux
+  // is taken for) departs from them in a few places: malformed UTF-8 is
+  // dropped rather than shown, an erase with a wrap pending at the last
+  // column leaves the last cell, IL and DL keep the column and work
+  // outside the scroll region, CHT, HPR and VPR do nothing, the saved
+  // cursor is one for both screens, the alternate screen's own cursor is
+  // kept apart from it, and a reset on the alternate screen stays there.
+  // `utf8` is the locale's: in an 8-bit one xterm shows each byte as a
+  // character of its set, and the repaint writes those bytes back; tmux
+  // reads UTF-8 whatever the locale.
+  enum class Terminal { xterm, tmux };
+  void set_terminal(Terminal terminal, bool utf8);
+  Terminal terminal() const { return terminal_; }
 
   // Takes the program's output.
   void feed(const char* bytes, std::size_t length);
@@ -87,7 +106,7 @@ class ScreenModel : private OutputHandler {
   };
   struct Cell {
     char32_t ch = 0;       // 0: erased (or the right half of a wide character)
-    char32_t mark = 0;     // one combining character
+    char32_t mark[2] = {};  // up to two combining characters
     std::uint8_t width = 1;  // 2 for a wide character, 0 for its right half
     Pen pen;
     bool operator==(const Cell&) const = default;
@@ -110,11 +129,13 @@ class ScreenModel : private OutputHandler {
     Pen pen;
     bool g[2] = {false, false};
     int shift = 0;
+    bool origin = false;  // origin mode, kept with a saved cursor
   };
 
   // Characters are gathered and written a batch at a time (`write_text`),
   // before anything else the output does and at the end of each feed.
   void print(char32_t c) override {
+    if (c >= 0x80 && c < 0xA0) return;  // a C1 control in UTF-8 takes no cell and does nothing
     text_[text_length_++] = c;
     if (text_length_ == kTextBatch) write_text();
   }
@@ -137,7 +158,8 @@ class ScreenModel : private OutputHandler {
   void move_to(int row, int col);  // absolute, clamped
   void line_feed();
   void reverse_line_feed();
-  void scroll_up(int top, int bottom, int n);
+  void scroll_up(int top, int bottom, int n, bool into_history = true);  // not for DL
+  void keep_in_history(int n);
   void scroll_down(int top, int bottom, int n);
   void clear_cells(int row, int from, int to);  // [from, to), mending cut wide characters
   void clear_rows(int from, int to);
@@ -146,8 +168,11 @@ class ScreenModel : private OutputHandler {
   void put(char32_t c, int width);
   void reset_tabs();
   void full_reset();
-  void save_cursor(Cursor& into) const { into = cursor_; }
+  Cursor& saved_slot();  // where DECSC saves on the screen shown
+  void save_cursor(Cursor& into) const;
   void restore_cursor(const Cursor& from);
+  void append_saved_cursors(std::string& out) const;
+  void append_char(std::string& out, char32_t c) const;
   void switch_screen(bool alternate, bool save_cursor);
   std::size_t skippable(const char* bytes, std::size_t length) const;
 
@@ -155,12 +180,16 @@ class ScreenModel : private OutputHandler {
   ModeTracker tracker_;
   int rows_, cols_;
   std::vector<Row> main_rows_, alternate_rows_;
+  std::deque<Row> history_;  // the normal screen's, oldest first
   std::vector<bool> tabs_;
-  // DECSC's, and the pen kept on the way to the alternate screen with the
-  // position CSI ? 1049 h keeps.
-  Cursor cursor_, saved_, saved_main_;
+  Terminal terminal_ = Terminal::xterm;
+  // DECSC's: xterm keeps one for each screen, and saves the normal
+  // screen's cursor for the alternate screen in the normal screen's;
+  // tmux keeps one for both, and apart from it the pen kept on the way to
+  // the alternate screen with the position CSI ? 1049 h keeps.
+  Cursor cursor_, saved_, saved_alternate_, saved_main_;
   bool alternate_ = false;
-  bool main_saved_ = false;  // saved_main_ holds a position
+  bool main_saved_ = false;  // tmux: saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
   // The character just written and its cell, for REP and combining

@@ -55,14 +55,52 @@ bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
 }
 }  // namespace
 
+// A character as the program wrote it: UTF-8, or one byte of an 8-bit set.
+void ScreenModel::append_char(std::string& out, char32_t c) const {
+  if (parser_.encoding() == OutputParser::Encoding::eight_bit && c < 0x100) out += static_cast<char>(c);
+  else append_utf8(out, c);
+}
+
+// The cursors the program saved, put back where the terminal keeps them:
+// each set up (origin mode, position, pen, character sets) and saved as
+// the terminal saves it. The calculator's own use of the terminal has
+// overwritten them all. Called with the whole screen as the region and the
+// terminal on its normal screen; it ends on the screen the model shows.
+void ScreenModel::append_saved_cursors(std::string& out) const {
+  auto set_up = [&](const Cursor& c) {
+    out += c.origin ? "\x1b[?6h" : "\x1b[?6l";
+    append_move(out, c.row, c.col);
+    out += pen_sgr(c.pen);
+    out += c.g[0] ? "\x1b(0" : "\x1b(B";
+    out += c.g[1] ? "\x1b)0" : "\x1b)B";
+    out += c.shift ? '\x0e' : '\x0f';
+  };
+  if (terminal_ == Terminal::xterm) {
+    // The normal screen's slot, also where 1049 saves; the alternate
+    // screen's, reached by 47, which neither clears nor saves there.
+    set_up(saved_);
+    out += alternate_ ? "\x1b[?1049h" : "\x1b" "7\x1b[?47h";
+    set_up(saved_alternate_);
+    out += alternate_ ? "\x1b" "7" : "\x1b" "7\x1b[?47l";
+  } else {
+    // The position and pen kept for leaving the alternate screen, then
+    // the cursor saved for both screens.
+    if (main_saved_) {
+      append_move(out, saved_main_.row, saved_main_.col);
+      out += pen_sgr(saved_main_.pen);
+      out += alternate_ ? "\x1b[?1049h" : "\x1b[?1049h\x1b[?1049l";
+    } else if (alternate_) {
+      out += pen_sgr(saved_main_.pen) + "\x1b[?1047h";
+    }
+    set_up(saved_);
+    out += "\x1b" "7";
+  }
+  out += "\x1b[?6l\x1b[0m";
+}
+
 std::string ScreenModel::repaint() const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
-  if (alternate_) {
-    // The terminal keeps the position and pen the program's 1049 will
-    // restore.
-    append_move(out, saved_main_.row, saved_main_.col);
-    out += pen_sgr(saved_main_.pen) + "\x1b[?1049h\x1b[0m";
-  }
+  append_saved_cursors(out);
   // No wrapping while painting, so a character whose width the terminal
   // reckons otherwise cannot scroll the screen. The DEC graphics set is
   // reached with SO.
@@ -82,8 +120,9 @@ std::string ScreenModel::repaint() const {
   };
   auto put_cell = [&](const Cell& cell) {
     use(cell.pen);
-    append_utf8(out, cell.ch);
-    if (cell.mark) append_utf8(out, cell.mark);
+    append_char(out, cell.ch);
+    for (char32_t mark : cell.mark)
+      if (mark) append_char(out, mark);
   };
   auto erased_pen = [](const Cell& cell) {
     Pen pen;
@@ -119,6 +158,14 @@ std::string ScreenModel::repaint() const {
         append_count(out, run, 'X');
         if (col + run < cols_) append_count(out, run, 'C');
         col += run;
+      } else if (col + cell.width == cols_ && cell.mark[0]) {
+        // Combining characters join the last column's character only
+        // where wrapping is on: without it tmux joins them to the one
+        // before.
+        out += "\x1b[?7h";
+        put_cell(cell);
+        out += "\x1b[?7l";
+        col += cell.width;
       } else {
         put_cell(cell);
         col += cell.width;
@@ -137,13 +184,21 @@ std::string ScreenModel::repaint() const {
     row -= top();
   }
   // A wrap pending at the last column: the last character is written
-  // again with wrapping on.
+  // again with wrapping on, or a blank of the erased cell's colours where
+  // the cell was erased since (scrolled away, or erased under tmux, which
+  // keeps the wrap pending through erasing).
   int lead = cols_ - 1;
   if (cursor_.wrap_pending && lead > 0 && cell(cursor_.row, lead).width == 0) --lead;
-  if (cursor_.wrap_pending && cell(cursor_.row, lead).ch != 0) {
+  if (cursor_.wrap_pending) {
+    const Cell& last = cell(cursor_.row, lead);
     append_move(out, row, lead);
     out += "\x1b[?7h";
-    put_cell(cell(cursor_.row, lead));
+    if (last.ch != 0) {
+      put_cell(last);
+    } else {
+      use(erased_pen(last));
+      out += ' ';
+    }
   } else {
     append_move(out, row, col);
   }

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 void ScreenModel::control(unsigned char c) {
   write_text();
   switch (c) {
-    case 0x00: case 0x07: case 0x7f:
+    case 0x00: case 0x7f:
       return;  // nothing changes
     case 0x0e: cursor_.shift = 1; return;
     case 0x0f: cursor_.shift = 0; return;
@@ -19,8 +20,11 @@ void ScreenModel::control(unsigned char c) {
   last_printed_ = 0;
   switch (c) {
     case '\b':
-      if (cursor_.wrap_pending) cursor_.wrap_pending = false;
+      // From a wrap pending, xterm goes back a column from the last one,
+      // tmux to it.
+      if (cursor_.wrap_pending && terminal_ == Terminal::tmux) cursor_.wrap_pending = false;
       else if (cursor_.col > 0) --cursor_.col;
+      cursor_.wrap_pending = false;
       break;
     case '\t': {
       int col = cursor_.col + 1;
@@ -49,22 +53,41 @@ void ScreenModel::sequence(const Sequence& s) {
   if (!(s.kind == Sequence::Kind::csi && s.final == 'b')) last_printed_ = 0;
 }
 
-void ScreenModel::restore_cursor(const Cursor& from) {
-  cursor_ = from;
-  move_to(from.row, from.col);
+ScreenModel::Cursor& ScreenModel::saved_slot() {
+  return terminal_ == Terminal::xterm && alternate_ ? saved_alternate_ : saved_;
 }
 
+void ScreenModel::save_cursor(Cursor& into) const {
+  into = cursor_;
+  into.origin = tracker_.modes().origin;
+}
+
+// A saved cursor comes back with its origin mode. In origin mode the
+// cursor is kept inside the scroll region, as xterm does; tmux would leave
+// it where it was saved, outside a region set since, where no repaint
+// could put it back.
+void ScreenModel::restore_cursor(const Cursor& from) {
+  cursor_ = from;
+  tracker_.set_origin(from.origin);
+  move_to(from.origin ? std::clamp(from.row, top(), bottom()) : from.row, from.col);
+}
+
+// xterm leaves the alternate screen and clears the normal one; tmux clears
+// the screen it is on and keeps the normal screen's saved cursor.
 void ScreenModel::full_reset() {
   cursor_ = Cursor{};
-  saved_ = saved_main_ = Cursor{};
-  main_saved_ = false;
-  alternate_ = false;
+  saved_ = saved_alternate_ = Cursor{};
   cursor_visible_ = true;
-  for (auto* rows : {&main_rows_, &alternate_rows_})
-    for (auto& r : *rows) {
-      std::fill(r.cells.begin(), r.cells.end(), Cell{});
-      r.known = true;
-    }
+  if (terminal_ == Terminal::xterm) {
+    alternate_ = false;
+    saved_main_ = Cursor{};
+  } else if (!alternate_) {
+    history_.clear();  // as by ED 2
+  }
+  for (auto& r : screen()) {
+    std::fill(r.cells.begin(), r.cells.end(), Cell{});
+    r.known = true;
+  }
   reset_tabs();
 }
 
@@ -88,8 +111,8 @@ void ScreenModel::escape(const Sequence& s) {
   }
   if (s.intermediates != 0) return;
   switch (s.final) {
-    case '7': save_cursor(saved_); break;
-    case '8': restore_cursor(saved_); break;
+    case '7': save_cursor(saved_slot()); break;
+    case '8': restore_cursor(saved_slot()); break;
     case 'D': cursor_.wrap_pending = false; line_feed(); break;
     case 'E': cursor_.col = 0; cursor_.wrap_pending = false; line_feed(); break;
     case 'M': cursor_.wrap_pending = false; reverse_line_feed(); break;
@@ -99,18 +122,34 @@ void ScreenModel::escape(const Sequence& s) {
   }
 }
 
-// As the terminal does: every way into the alternate screen keeps the pen,
-// 1049 the position too, and leaving with 1049 restores both (even on the
-// normal screen) once a position was kept; the character sets and the
-// shift stay as they are. The alternate screen is cleared on the way in
-// with the default background. A wrap pending at the last column survives
-// only the way in without a save.
-void ScreenModel::switch_screen(bool alternate, bool save) {
-  if (!alternate || save) cursor_.wrap_pending = false;
+// `with_cursor` (1049): entering saves the cursor and leaving restores it,
+// even where the screen was not switched. xterm saves it as DECSC does, in
+// the slot of the screen shown, clears the alternate screen even when
+// already there, and ends any pending wrap. tmux keeps the pen on every way
+// in, the position too with 1049, and leaving with 1049 restores both
+// (even on the normal screen) once a position was kept; the character sets
+// and the shift stay as they are, the alternate screen is cleared with the
+// default background, and a wrap pending at the last column survives only
+// the way in without a save.
+void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
+  if (terminal_ == Terminal::xterm) {
+    cursor_.wrap_pending = false;
+    if (alternate) {
+      if (with_cursor) save_cursor(saved_slot());
+      else if (alternate_) return;
+      alternate_ = true;
+      clear_rows(0, rows_);
+    } else {
+      alternate_ = false;
+      if (with_cursor) restore_cursor(saved_);
+    }
+    return;
+  }
+  if (!alternate || with_cursor) cursor_.wrap_pending = false;
   if (alternate) {
     if (alternate_) return;
     saved_main_.pen = cursor_.pen;
-    if (save) {
+    if (with_cursor) {
       saved_main_.row = cursor_.row;
       saved_main_.col = cursor_.col;
       main_saved_ = true;
@@ -119,8 +158,9 @@ void ScreenModel::switch_screen(bool alternate, bool save) {
     std::fill(alternate_rows_.begin(), alternate_rows_.end(), Row{std::vector<Cell>(static_cast<std::size_t>(cols_)), true});
   } else {
     alternate_ = false;
-    if (save && main_saved_) {
-      move_to(saved_main_.row, saved_main_.col);
+    if (with_cursor && main_saved_) {
+      bool origin = tracker_.modes().origin;
+      move_to(origin ? std::clamp(saved_main_.row, top(), bottom()) : saved_main_.row, saved_main_.col);
       cursor_.pen = saved_main_.pen;
     }
   }
@@ -129,6 +169,13 @@ void ScreenModel::switch_screen(bool alternate, bool save) {
 void ScreenModel::set_private_modes(const Sequence& s, bool on) {
   for (int i = 0; i < s.count; ++i) {
     switch (s.values[i]) {
+      case 3:  // DECCOLM: xterm keeps the width it has; tmux clears the screen
+        if (terminal_ == Terminal::tmux) {
+          if (!alternate_) history_.clear();
+          clear_rows(0, rows_);
+          move_to(tracker_.modes().origin ? top() : 0, 0);
+        }
+        break;
       case 6: move_to(on ? top() : 0, 0); break;
       case 25: cursor_visible_ = on; break;
       case 47: case 1047: switch_screen(on, false); break;
@@ -151,17 +198,24 @@ std::string ScreenModel::take_replies() {
 
 void ScreenModel::csi(const Sequence& s) {
   char f = s.final;
-  // The few sequences that leave a pending wrap alone: attributes, modes,
-  // reports, tab clears, scrolling and saving the cursor.
-  bool keeps_wrap = s.intermediates == 0 && (f == 'm' || f == 'n' || f == 'c' || f == 'h' || f == 'l' ||
-                                             f == 'g' || f == 'S' || f == 'T' || f == 's');
+  // tmux keeps a cursor that has written the last column past it, where
+  // xterm keeps it on the last column with a wrap pending: there erasing,
+  // inserting and deleting cells leave the row alone, and what does not
+  // move the cursor leaves the wrap pending.
+  bool tmux = terminal_ == Terminal::tmux;
+  bool past_end = tmux && cursor_.wrap_pending;
+  // The sequences that leave a pending wrap alone: attributes, modes,
+  // reports, tab clears, scrolling, saving the cursor and REP; under tmux
+  // all that leave the cursor where it is.
+  bool keeps_wrap = s.intermediates == 0 &&
+                    std::string_view(tmux ? "mnchlgSTsb@PXKJLMIae" : "mnchlgSTsb").find(f) != std::string_view::npos;
   if (!keeps_wrap) cursor_.wrap_pending = false;
   if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
     Cursor fresh;
     fresh.row = cursor_.row;
     fresh.col = cursor_.col;
     cursor_ = fresh;
-    saved_ = Cursor{};
+    saved_slot() = Cursor{};
     cursor_visible_ = true;
     return;
   }
@@ -178,21 +232,26 @@ void ScreenModel::csi(const Sequence& s) {
   int n = s.value(0, 1);
   int origin_top = tracker_.modes().origin ? top() : 0;
   switch (f) {
-    case '@': insert_cells(n); break;
+    case '@':
+      if (!past_end) insert_cells(n);
+      break;
     case 'A': case 'F': {  // up; F also to the first column
       int limit = cursor_.row >= top() ? top() : 0;
       cursor_.row = std::max(limit, cursor_.row - n);
       if (f == 'F') cursor_.col = 0;
       break;
     }
-    case 'B': case 'e': case 'E': {  // down; E also to the first column
+    case 'B': case 'e': case 'E': {  // down; E also to the first column; tmux has no VPR
+      if (tmux && f == 'e') break;
       int limit = cursor_.row <= bottom() ? bottom() : rows_ - 1;
       cursor_.row = std::min(limit, cursor_.row + n);
       if (f == 'E') cursor_.col = 0;
       break;
     }
-    case 'C': case 'a': cursor_.col = std::min(cols_ - 1, cursor_.col + n); break;
-    case 'D': cursor_.col = std::max(0, cursor_.col - n); break;
+    case 'C': case 'a':
+      if (!(tmux && f == 'a')) cursor_.col = std::min(cols_ - 1, cursor_.col + n);  // tmux has no HPR
+      break;
+    case 'D': cursor_.col = std::max(0, (past_end ? cols_ : cursor_.col) - n); break;
     case 'G': case '`': move_to(cursor_.row, n - 1); break;
     case 'H': case 'f': {
       int row = s.value(0, 1) - 1 + origin_top;
@@ -207,6 +266,7 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     }
     case 'I':
+      if (tmux) break;  // no CHT
       for (int i = 0; i < std::min(n, cols_); ++i) control('\t');
       break;
     case 'Z':
@@ -217,36 +277,57 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     case 'J':
       switch (s.value(0, 0, false)) {
-        case 0: clear_cells(cursor_.row, cursor_.col, cols_); clear_rows(cursor_.row + 1, rows_); break;
+        case 0:
+          // tmux moves a screen cleared from the top into its history.
+          if (tmux && !alternate_ && cursor_.row == 0 && cursor_.col == 0) history_.clear();
+          clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_);
+          clear_rows(cursor_.row + 1, rows_);
+          break;
         case 1: clear_rows(0, cursor_.row); clear_cells(cursor_.row, 0, cursor_.col + 1); break;
-        case 2: clear_rows(0, rows_); break;
+        case 2:
+          // tmux moves the screen into its history, past what a grow
+          // takes back.
+          if (terminal_ == Terminal::tmux && !alternate_) history_.clear();
+          clear_rows(0, rows_);
+          break;
+        case 3: history_.clear(); break;
         default: break;
       }
       break;
     case 'K':
       switch (s.value(0, 0, false)) {
-        case 0: clear_cells(cursor_.row, cursor_.col, cols_); break;
+        case 0: clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_); break;
         case 1: clear_cells(cursor_.row, 0, cursor_.col + 1); break;
         case 2: clear_cells(cursor_.row, 0, cols_); break;
         default: break;
       }
       break;
-    case 'X': clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_)); break;
-    case 'P': delete_cells(n); break;
-    case 'L': case 'M':
-      if (cursor_.row >= top() && cursor_.row <= bottom()) {
-        if (f == 'L') scroll_down(cursor_.row, bottom(), n);
-        else scroll_up(cursor_.row, bottom(), n);
-        cursor_.col = 0;
-      }
+    case 'X':
+      if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_));
       break;
+    case 'P':
+      if (!past_end) delete_cells(n);
+      break;
+    case 'L': case 'M': {
+      // xterm: inside the scroll region, to its bottom, and to the first
+      // column; tmux keeps the column, and outside the region works to the
+      // bottom of the screen.
+      bool inside = cursor_.row >= top() && cursor_.row <= bottom();
+      if (!inside && !tmux) break;
+      int last = inside ? bottom() : rows_ - 1;
+      if (f == 'L') scroll_down(cursor_.row, last, n);
+      else scroll_up(cursor_.row, last, n, false);
+      if (!tmux) cursor_.col = 0;
+      break;
+    }
     case 'S': scroll_up(top(), bottom(), n); break;
     case 'T':
       if (s.count <= 1) scroll_down(top(), bottom(), n);
       break;
     case 'b':
       // Repeat the character just written, to the end of the line at most.
-      if (last_printed_ != 0) {
+      // tmux repeats only ASCII, and nothing past the last column.
+      if (last_printed_ != 0 && !(tmux && (past_end || last_printed_ >= 0x80))) {
         char32_t c = last_printed_;
         int times = std::min(n, cols_ - cursor_.col);
         for (int i = 0; i < times; ++i) write(c);
@@ -279,10 +360,10 @@ void ScreenModel::csi(const Sequence& s) {
       break;
     }
     case 's':
-      if (s.count == 0) save_cursor(saved_);
+      if (s.count == 0) save_cursor(saved_slot());
       break;
     case 'u':
-      if (s.count == 0) restore_cursor(saved_);
+      if (s.count == 0) restore_cursor(saved_slot());
       break;
     default: break;
   }

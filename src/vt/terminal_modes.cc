@@ -21,6 +21,26 @@ bool printable_run(const char* at) {
   return ((x | (x - 0x20 * ones) | (x + ones)) & high) == 0;
 }
 
+// The length of the UTF-8 character at `at` when it is whole and well
+// formed (a lead byte C2-F4, all its continuation bytes, no overlong form,
+// surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF), with its
+// value in `code`; 0 otherwise.
+std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  unsigned char lead = static_cast<unsigned char>(at[0]);
+  std::size_t need = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+  if (need == 0 || left <= need) return 0;
+  char32_t v = lead & (0x3Fu >> need);
+  for (std::size_t k = 1; k <= need; ++k) {
+    unsigned char b = static_cast<unsigned char>(at[k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  if (v < kLeast[need] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000) || v == 0xFFFE || v == 0xFFFF) return 0;
+  code = v;
+  return need + 1;
+}
+
 std::string private_set(int mode, bool on) {
   char text[24];
   std::snprintf(text, sizeof text, "\x1b[?%d%c", mode, on ? 'h' : 'l');
@@ -33,6 +53,16 @@ void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& ha
   while (i < length) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (state_ != State::ground || utf8_need_ != 0 || !printable(c)) {
+      // A whole, well-formed UTF-8 character is taken at once; anything
+      // else byte by byte.
+      char32_t code;
+      std::size_t whole;
+      if (c >= 0xC2 && state_ == State::ground && utf8_need_ == 0 && encoding_ != Encoding::eight_bit &&
+          (whole = whole_utf8(bytes + i, length - i, code)) != 0) {
+        handler.print(code);
+        i += whole;
+        continue;
+      }
       byte(c, handler);
       ++i;
       continue;
@@ -57,11 +87,48 @@ void OutputParser::start_sequence(Sequence::Kind kind) {
   overflow_ = false;
 }
 
-// A UTF-8 sequence cut short by another byte reads as one U+FFFD.
+void OutputParser::malformed(OutputHandler& handler) {
+  if (encoding_ == Encoding::utf8) handler.print(0xFFFD);
+}
+
+// A UTF-8 sequence cut short by another byte is one malformed piece.
 void OutputParser::end_utf8(OutputHandler& handler) {
   if (utf8_need_ == 0) return;
   utf8_need_ = 0;
-  handler.print(0xFFFD);
+  malformed(handler);
+}
+
+void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
+  if (encoding_ == Encoding::eight_bit) {
+    if (c >= 0xA0) handler.print(c);
+    return;
+  }
+  if ((c & 0xC0) == 0x80) {
+    if (utf8_need_ == 0) {
+      malformed(handler);  // a continuation byte with nothing to continue
+      return;
+    }
+    utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
+    if (--utf8_need_ == 0) {
+      bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000) ||
+                 utf8_code_ == 0xFFFE || utf8_code_ == 0xFFFF;
+      if (bad) malformed(handler);
+      else handler.print(utf8_code_);
+    }
+    return;
+  }
+  end_utf8(handler);
+  // The continuation bytes a lead byte announces, and the least value that
+  // needs that many (below it the form is overlong).
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  int need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : c < 0xFE ? 5 : 0;
+  if (need == 0) {
+    malformed(handler);
+    return;
+  }
+  utf8_need_ = need;
+  utf8_code_ = c & (0x3Fu >> need);
+  utf8_min_ = kLeast[need];
 }
 
 void OutputParser::byte(unsigned char c, OutputHandler& handler) {
@@ -81,19 +148,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
   switch (state_) {
     case State::ground:
       if (c >= 0x80) {
-        if (utf8_need_ > 0 && (c & 0xC0) == 0x80) {
-          utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
-          if (--utf8_need_ == 0) {
-            bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000);
-            handler.print(bad ? 0xFFFD : utf8_code_);
-          }
-          return;
-        }
-        end_utf8(handler);
-        if (c >= 0xC2 && c < 0xE0) utf8_need_ = 1, utf8_code_ = c & 0x1F, utf8_min_ = 0x80;
-        else if (c >= 0xE0 && c < 0xF0) utf8_need_ = 2, utf8_code_ = c & 0x0F, utf8_min_ = 0x800;
-        else if (c >= 0xF0 && c < 0xF5) utf8_need_ = 3, utf8_code_ = c & 0x07, utf8_min_ = 0x10000;
-        else handler.print(0xFFFD);
+        text_byte(c, handler);
         return;
       }
       end_utf8(handler);
@@ -222,12 +277,17 @@ void ModeTracker::private_mode(int mode, bool on) {
     case 1004: modes_.focus_events = on; break;
     case 2004: modes_.bracketed_paste = on; break;
     case 9: case 1000: case 1001: case 1002: case 1003:
-      if (on) modes_.mouse = mode;
-      else if (modes_.mouse == mode) modes_.mouse = 0;
+      modes_.mouse = on ? mode : 0;  // one report mode at a time; any of them turns reports off
       break;
     case 1005: case 1006: case 1015:
-      if (on) modes_.mouse_encoding = mode;
-      else if (modes_.mouse_encoding == mode) modes_.mouse_encoding = 0;
+      if (separate_encodings_) {
+        int bit = mode == 1005 ? 1 : mode == 1006 ? 2 : 4;
+        modes_.mouse_encodings = on ? modes_.mouse_encodings | bit : modes_.mouse_encodings & ~bit;
+      } else if (on) {
+        modes_.mouse_encoding = mode;
+      } else if (modes_.mouse_encoding == mode) {
+        modes_.mouse_encoding = 0;
+      }
       break;
     default: break;
   }
@@ -244,9 +304,14 @@ std::string ModeTracker::mode_sequence(const TerminalModes& m) {
   for (int mouse : {9, 1000, 1001, 1002, 1003})
     if (mouse != m.mouse) out += private_set(mouse, false);
   if (m.mouse) out += private_set(m.mouse, true);
+  auto encoding_on = [&](int encoding) {
+    int bit = encoding == 1005 ? 1 : encoding == 1006 ? 2 : 4;
+    return encoding == m.mouse_encoding || (m.mouse_encodings & bit) != 0;
+  };
   for (int encoding : {1005, 1006, 1015})
-    if (encoding != m.mouse_encoding) out += private_set(encoding, false);
-  if (m.mouse_encoding) out += private_set(m.mouse_encoding, true);
+    if (!encoding_on(encoding)) out += private_set(encoding, false);
+  for (int encoding : {1005, 1006, 1015})
+    if (encoding_on(encoding)) out += private_set(encoding, true);
   return out;
 }
 

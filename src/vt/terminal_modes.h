@@ -17,7 +17,8 @@ struct TerminalModes {
   bool focus_events = false;     // CSI ? 1004 h
   bool margins = false;          // DECLRMM, CSI ? 69 h
   int mouse = 0;                 // 0, 9, 1000, 1001, 1002 or 1003
-  int mouse_encoding = 0;        // 0, 1005, 1006 or 1015
+  int mouse_encoding = 0;        // 0, 1005, 1006 or 1015: xterm has one at a time
+  int mouse_encodings = 0;       // tmux keeps them apart: 1 for 1005, 2 for 1006, 4 for 1015
   int scroll_top = 0;            // 1-based region; 0 means the whole screen
   int scroll_bottom = 0;
 
@@ -52,7 +53,7 @@ struct Sequence {
 class OutputHandler {
  public:
   virtual ~OutputHandler() = default;
-  virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD)
+  virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD, or not at all)
   // A run of printable ASCII (0x20-0x7E): the same as `print` of each.
   virtual void print_ascii(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) print(static_cast<unsigned char>(text[i]));
@@ -66,6 +67,17 @@ class OutputHandler {
 // and never kept, so no input grows it.
 class OutputParser {
  public:
+  // How the bytes above ASCII are read. UTF-8 as xterm reads it: a lead
+  // byte's bits say how many continuation bytes follow (up to five), and a
+  // sequence cut short, a stray continuation byte, an overlong form, a
+  // surrogate or a value past U+10FFFF reads as one U+FFFD. The same with
+  // each malformed piece dropped, as tmux does. Or an 8-bit character set:
+  // A0h-FFh are characters of their own, 80h-9Fh controls nothing here
+  // acts on.
+  enum class Encoding { utf8, utf8_dropping_malformed, eight_bit };
+  void set_encoding(Encoding encoding) { encoding_ = encoding; }
+  Encoding encoding() const { return encoding_; }
+
   void feed(const char* bytes, std::size_t length, OutputHandler& handler);
   // Between characters and sequences (nothing half read).
   bool in_text() const { return state_ == State::ground && utf8_need_ == 0; }
@@ -75,7 +87,10 @@ class OutputParser {
   void byte(unsigned char c, OutputHandler& handler);
   void start_sequence(Sequence::Kind kind);
   void end_utf8(OutputHandler& handler);
+  void malformed(OutputHandler& handler);
+  void text_byte(unsigned char c, OutputHandler& handler);
 
+  Encoding encoding_ = Encoding::utf8;
   State state_ = State::ground;
   Sequence seq_;
   bool overflow_ = false;     // more parameters than kept: the sequence is dropped
@@ -88,7 +103,11 @@ class OutputParser {
 // screen's size, so the screen model sets it (`set_region`).
 class ModeTracker {
  public:
+  // With `separate`, the mouse encodings are kept apart (as tmux does),
+  // else one at a time (as xterm does).
+  void set_separate_mouse_encodings(bool separate) { separate_encodings_ = separate; }
   void apply(const Sequence& s);
+  void set_origin(bool on) { modes_.origin = on; }
   void set_region(int top, int bottom);
   void reset() { modes_ = TerminalModes{}; }
   const TerminalModes& modes() const { return modes_; }
@@ -103,4 +122,5 @@ class ModeTracker {
   void private_mode(int mode, bool on);
 
   TerminalModes modes_;
+  bool separate_encodings_ = false;
 };

@@ -136,14 +136,28 @@ back_to() {
 }
 # The hot key, Ctrl-Alt-C, as a terminal sends it.
 hot_key_c() { T send-keys -t "$1" -H 1b 03; }
-# shell_number SESSION NAME: types `echo "NAME=$NAME."` into the session's
-# shell and prints the number once the output line (not the typed command)
-# shows it; nothing after 10 s.
+# round_trip SESSION WHAT FORMAT [KEYS...]: the screen with its attributes
+# and FORMAT before a pop-up must come back after ESC, KEYS typed in the
+# calculator before it. Called once the screen is complete (at a prompt).
+round_trip() {
+  local session=$1 what=$2 format=$3 before
+  shift 3
+  before=$(picture "$session" -e "$format")
+  hot_key_c "$session"
+  expect "$session" " | Resident" "$what: pop-up"
+  T send-keys -t "$session" "$@" Escape
+  wait_gone "$session" " | Resident" || fail "$what: ESC did not pop the calculator down"
+  back_to "$session" "$before" -e "$format" || fail "$what: the screen after ESC differs"
+}
+# shell_number SESSION NAME: at the shell's next prompt types
+# `echo "NAME=$NAME."` and prints the number once the output (not the typed
+# command) shows it; nothing after 10 s.
 shell_number() {
+  wait_until 10 at_prompt "$1" || return 1
   T send-keys -t "$1" "echo \"$2=\$$2.\"" Enter
   local tries=200 got
   while (( tries-- > 0 )); do
-    got=$(screen "$1" | sed -n "s/^$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
+    got=$(screen "$1" | sed -n "s/.*$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
     [[ -n "$got" ]] && { echo "$got"; return 0; }
     sleep 0.05
   done

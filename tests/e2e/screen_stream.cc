@@ -88,10 +88,13 @@ std::string sgr(Random& r) {
   return csi(body + "m");
 }
 
-// Text up to the last column, so the next character wraps.
+// Text up to the last column, so the next character wraps, and at times
+// something that leaves the wrap pending.
 std::string to_last_column(Random& r) {
+  static const char* const kKeepingWrap[] = {"\x1b[S", "\x1b[T", "\x1b[g", "\x1b[m", "\x1b" "7", "\x1bH", "\x1b[?47h"};
   std::string out = csi(num(r.between(1, kRows)) + ";" + num(r.between(kColumns - 6, kColumns)) + "H");
   out += std::string(static_cast<std::size_t>(r.between(1, 8)), static_cast<char>('a' + r.below(26)));
+  if (r.one_in(2)) out += kKeepingWrap[r.below(7)];
   return out;
 }
 

@@ -10,15 +10,7 @@ set -u
 state_format='#{cursor_x},#{cursor_y} #{alternate_on}'
 # pop_up_and_back SESSION WHAT: the screen before a pop-up and after ESC
 # must be the same. Called once the screen is complete (at a prompt).
-pop_up_and_back() {
-  local before
-  before=$(picture "$1" -e "$state_format")
-  T send-keys -t "$1" -H 1b 03
-  expect "$1" " | Resident" "$2: pop-up"
-  T send-keys -t "$1" 2 Enter Escape
-  wait_gone "$1" " | Resident" || fail "$2: ESC did not pop the calculator down"
-  back_to "$1" "$before" -e "$state_format" || fail "$2: the screen after ESC differs"
-}
+pop_up_and_back() { round_trip "$1" "$2" "$state_format" 2 Enter; }
 # start SESSION [ENVIRONMENT...]: qel s hosting /bin/sh in a fresh window.
 start() {
   local name=$1; shift

@@ -107,6 +107,19 @@ T send-keys -t job Escape
 wait_gone job " | Resident" || fail "ESC after fg"
 expect job "after-first-fg" "the shell's screen after ESC"
 
+# SIGSTOP, which no handler sees: bash puts its own line settings back, and
+# the continue alone must take the terminal again.
+kill -STOP "$pid"
+expect job "Stopped" "bash reports SIGSTOP"
+T send-keys -t job fg Enter
+wait_until 10 running "$pid" || fail "fg did not continue qel after SIGSTOP"
+wait_gone job "Stopped" || fail "fg after SIGSTOP: the shell's screen not repainted"
+wait_until 10 raw_again job || fail "fg after SIGSTOP: the terminal is not raw again"
+hot_key_c job
+expect job " | Resident" "the hot key after SIGSTOP and fg"
+T send-keys -t job Escape
+wait_gone job " | Resident" || fail "ESC after SIGSTOP and fg"
+
 # While the calculator is up.
 hot_key_c job
 expect job " | Resident" "pop-up before the second stop"

@@ -1,16 +1,19 @@
 // The resident mode's screen model over random shell output, as a
 // terminal multiplexer's pane would get it: output interleaved with
-// resizes (1 x 1 to 200 x 60), cursor placement and repaints. No input may
-// crash or hang it or swell its replies; and at the end a second model fed
-// the repaint must show the same: every cell's character and attributes,
-// the cursor and its pending wrap, the pen, the character sets and the
-// modes.
+// resizes (1 x 1 to 200 x 60), cursor placement and pop-ups. No input may
+// crash or hang it or swell its replies; and at each pop-down a second
+// model, standing for the real terminal as the calculator left it, fed the
+// repaint must show the same: every cell's character and attributes, the
+// cursor and its pending wrap, the pen, the character sets, the modes and
+// the cursors the program saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "vt/popup_traffic.h"
 #include "vt/screen_model.h"
 
 namespace {
@@ -54,23 +57,32 @@ class Input {
   std::abort();
 }
 
-void check_round_trip(const ScreenModel& a) {
-  std::string paint = a.repaint();
-  ScreenModel b(a.rows(), a.cols());
-  b.feed(paint.data(), paint.size());
+// Under tmux a wrap may be pending over an erased last cell; the repaint
+// writes a blank of the same colours there.
+bool blank_for_erased(const ScreenModel& a, const ScreenModel& b, int row, int col) {
+  int cursor_row, cursor_col;
+  a.cursor(cursor_row, cursor_col);
+  const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
+  ScreenModel::Pen erased;
+  erased.bg = x.pen.bg;
+  return a.wrap_pending() && row == cursor_row && col == a.cols() - 1 && x.ch == 0 && x.width == 1 &&
+         y.ch == ' ' && y.mark[0] == 0 && y.width == 1 && y.pen == erased;
+}
+
+// Everything the repaint gives back: the cells of the rows the model
+// knows, the cursor and its pending wrap, the pen, the character sets and
+// the modes (but the left and right margins, which it leaves out). With
+// `cells` false, all but the cells.
+void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
   if (b.alternate_screen() != a.alternate_screen()) differ("the alternate screen");
-  for (int row = 0; row < a.rows(); ++row) {
+  for (int row = 0; cells && row < a.rows(); ++row) {
     if (!a.row_known(row)) continue;
     for (int col = 0; col < a.cols(); ++col)
-      if (!(b.cell(row, col) == a.cell(row, col))) {
+      if (!(b.cell(row, col) == a.cell(row, col)) && !blank_for_erased(a, b, row, col)) {
         const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
         std::fprintf(stderr, "U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d against U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d\n",
-                     static_cast<unsigned>(x.ch), static_cast<unsigned>(x.mark), x.width, x.pen.flags, x.pen.fg.type, x.pen.fg.r, x.pen.bg.type, x.pen.bg.r,
-                     static_cast<unsigned>(y.ch), static_cast<unsigned>(y.mark), y.width, y.pen.flags, y.pen.fg.type, y.pen.fg.r, y.pen.bg.type, y.pen.bg.r);
-        if (std::getenv("QEL_FUZZ_SHOW")) {
-          for (char ch : paint) std::fprintf(stderr, ch >= 32 && ch < 127 ? "%c" : "<%02x>", ch & 0xff);
-          std::fprintf(stderr, "\n%d x %d\n", a.rows(), a.cols());
-        }
+                     static_cast<unsigned>(x.ch), static_cast<unsigned>(x.mark[0]), x.width, x.pen.flags, x.pen.fg.type, x.pen.fg.r, x.pen.bg.type, x.pen.bg.r,
+                     static_cast<unsigned>(y.ch), static_cast<unsigned>(y.mark[0]), y.width, y.pen.flags, y.pen.fg.type, y.pen.fg.r, y.pen.bg.type, y.pen.bg.r);
         differ("a cell", row, col);
       }
   }
@@ -83,23 +95,62 @@ void check_round_trip(const ScreenModel& a) {
   if (a.g0_graphics() != b.g0_graphics() || a.g1_graphics() != b.g1_graphics() ||
       a.shifted_out() != b.shifted_out())
     differ("the character sets");
-  if (!(b.modes() == a.modes())) differ("the modes");
+  TerminalModes am = a.modes(), bm = b.modes();
+  am.margins = bm.margins = false;
+  if (!(bm == am)) differ("the modes");
   if (b.cursor_visible() != a.cursor_visible()) differ("the cursor's visibility");
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The pop-down: the terminal, as the calculator left it, gets the model's
+// repaint and must then be the model's screen; and what the program does
+// next with what it saved (DECRC, leaving or entering the alternate screen)
+// must come out the same on both.
+void pop_down(const ScreenModel& model, ScreenModel& terminal) {
+  std::string paint = model.repaint();
+  terminal.feed(paint.data(), paint.size());
+  if (std::getenv("QEL_FUZZ_SHOW")) {
+    for (char ch : paint) std::fprintf(stderr, ch >= 32 && ch < 127 ? "%c" : "<%02x>", ch & 0xff);
+    std::fprintf(stderr, "\n%d x %d\n", model.rows(), model.cols());
+  }
+  compare(model, terminal);
+  ScreenModel a = model, b = terminal;
+  for (const char* next : {"\x1b" "8", "\x1b[?1049l", "\x1b[?47h\x1b" "8"}) {
+    std::string bytes(next);
+    a.feed(bytes.data(), bytes.size());
+    b.feed(bytes.data(), bytes.size());
+    compare(a, b, false);
+  }
+}
+
+void run(const std::uint8_t* data, std::size_t size, ScreenModel::Terminal terminal, bool utf8) {
   Input p(data, size);
   int rows = p.ConsumeIntegralInRange(1, 60), cols = p.ConsumeIntegralInRange(1, 200);
   ScreenModel m(rows, cols);
+  m.set_terminal(terminal, utf8);
+  // The real terminal while the calculator is up: as the model was at the
+  // hot key, then the calculator's traffic.
+  std::optional<ScreenModel> shown;
+  auto pop_up = [&] {
+    shown = m;
+    std::string traffic = popup_traffic(terminal);
+    shown->feed(traffic.data(), traffic.size());
+  };
   while (p.remaining_bytes() > 0) {
     switch (p.ConsumeIntegralInRange(0, 9)) {
       case 0:
         rows = p.ConsumeIntegralInRange(1, 60);
         cols = p.ConsumeIntegralInRange(1, 200);
         m.resize(rows, cols);
+        if (shown) shown->resize(rows, cols);
         break;
-      case 1: check_round_trip(m); break;
+      case 1:
+        if (shown) {
+          pop_down(m, *shown);
+          shown.reset();
+        } else {
+          pop_up();
+        }
+        break;
       case 2: m.place_cursor(p.ConsumeIntegralInRange(-5, 70), p.ConsumeIntegralInRange(-5, 210)); break;
       case 3:
         for (int r = -1; r <= rows; ++r) (void)m.row_text(r);
@@ -111,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  check_round_trip(m);
+  if (!shown) pop_up();
+  pop_down(m, *shown);
+}
+}  // namespace
+
+// Each input as xterm in a UTF-8 and an 8-bit locale would show it, and as
+// tmux would.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  run(data, size, ScreenModel::Terminal::xterm, true);
+  run(data, size, ScreenModel::Terminal::xterm, false);
+  run(data, size, ScreenModel::Terminal::tmux, true);
   return 0;
 }

@@ -17,11 +17,11 @@ BackgroundFeed::~BackgroundFeed() {
 
 void BackgroundFeed::settle() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  changed_.wait(lock, [this] { return waiting_ == 0; });
+  alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
 }
 
 void BackgroundFeed::start(const char* bytes, std::size_t length) {
-  settle();
   if (!thread_.joinable()) {
     // The thread takes no signals: their handlers run on the relay's.
     sigset_t all, before;
@@ -35,13 +35,15 @@ void BackgroundFeed::start(const char* bytes, std::size_t length) {
     if (!thread_.joinable()) {  // no thread to be had: the model takes it here
       model_.feed(bytes, length);
       (void)model_.take_replies();
+      alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
       return;
     }
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    piece_.assign(bytes, bytes + length);
-    busy_ = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ < kPieces; });
+    pieces_[(first_ + waiting_) % kPieces].assign(bytes, bytes + length);
+    ++waiting_;
   }
   changed_.notify_all();
 }
@@ -49,14 +51,18 @@ void BackgroundFeed::start(const char* bytes, std::size_t length) {
 void BackgroundFeed::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_ || stop_; });
+    changed_.wait(lock, [this] { return waiting_ > 0 || stop_; });
     if (stop_) return;
-    // The piece and the model are this thread's until busy_ is cleared.
+    // The first piece and the model are this thread's until it is counted
+    // as taken.
+    std::vector<char>& piece = pieces_[first_];
     lock.unlock();
-    model_.feed(piece_.data(), piece_.size());
+    model_.feed(piece.data(), piece.size());
     (void)model_.take_replies();
+    alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
     lock.lock();
-    busy_ = false;
+    first_ = (first_ + 1) % kPieces;
+    --waiting_;
     changed_.notify_all();
   }
 }

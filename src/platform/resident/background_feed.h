@@ -1,10 +1,11 @@
 // The screen model fed on a thread of its own while the relay goes on: the
 // relay hands over each piece of the shell's output after writing it to the
-// terminal and reads the next while the model takes this one, so the model's
-// work stays off the path of the bytes to the terminal. One piece at a time:
-// handing over the next waits for the one before.
+// terminal and goes on reading while the model takes it, so the model's
+// work stays off the path of the bytes to the terminal. A few pieces may
+// wait; handing over one more waits for room.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -20,22 +21,27 @@ class BackgroundFeed {
   BackgroundFeed(const BackgroundFeed&) = delete;
   BackgroundFeed& operator=(const BackgroundFeed&) = delete;
 
-  // Waits for the piece before, then hands these bytes (copied) over. The
-  // model's replies to them are dropped: while the shell is shown, the
-  // real terminal answers.
+  // Hands these bytes (copied) over, once there is room. The model's
+  // replies to them are dropped: while the shell is shown, the real
+  // terminal answers.
   void start(const char* bytes, std::size_t length);
   // Waits until the model has taken everything handed over; only then may
   // anyone else touch the model.
   void settle();
+  // Whether the model was on the alternate screen after the last piece it
+  // took, without waiting for the rest.
+  bool alternate_screen() const { return alternate_.load(std::memory_order_relaxed); }
 
  private:
+  static constexpr std::size_t kPieces = 4;
   void run();
 
   ScreenModel& model_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<char> piece_;
-  bool busy_ = false;
+  std::vector<char> pieces_[kPieces];
+  std::size_t first_ = 0, waiting_ = 0;  // the pieces not yet taken, from first_
   bool stop_ = false;
+  std::atomic<bool> alternate_{false};
   std::thread thread_;
 };

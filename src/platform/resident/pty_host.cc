@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -93,6 +94,16 @@ HotKeyScanner::Locale keyboard_locale() {
   return locale_is_utf8() ? HotKeyScanner::Locale::utf8 : HotKeyScanner::Locale::eight_bit;
 }
 
+// The terminal the shell's screen is shown on, for the model's rules where
+// terminals differ: tmux (and screen, taken for it) when TMUX is set or
+// TERM names one of them, xterm's rules otherwise.
+ScreenModel::Terminal shown_terminal() {
+  const char* term = std::getenv("TERM");
+  std::string_view type = term ? term : "";
+  bool multiplexer = std::getenv("TMUX") != nullptr || type.starts_with("tmux") || type.starts_with("screen");
+  return multiplexer ? ScreenModel::Terminal::tmux : ScreenModel::Terminal::xterm;
+}
+
 std::string choose_shell() {
   const char* shell = std::getenv("SHELL");
   if (shell && *shell && access(shell, X_OK) == 0) return shell;
@@ -117,7 +128,9 @@ std::string choose_shell() {
 }  // namespace
 
 ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {}
+    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {
+  model_.set_terminal(shown_terminal(), locale_is_utf8());
+}
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
   if (!isatty(STDIN_FILENO)) {
@@ -207,13 +220,14 @@ bool ResidentHost::read_output(bool to_terminal) {
       break;
     }
   }
+  last_read_ = filled;
   if (filled > 0) {
     if (to_terminal) write_terminal(buffer, filled);
     if (relaying_) {
       // The model takes this piece while the next is read; the leave
-      // sequence follows it up to the piece before.
-      follow_leave_sequence();
+      // sequence follows it as far as it has gone.
       feed_.start(buffer, filled);
+      follow_leave_sequence();
       return open;
     }
     model_.feed(buffer, filled);
@@ -256,13 +270,14 @@ void ResidentHost::finish() {
   master_ = -1;
 }
 
-void ResidentHost::pump_output() {
-  if (ended_) return;
+std::size_t ResidentHost::pump_output() {
+  if (ended_) return 0;
   if (!read_output(false)) {
     finish();
-    return;
+    return last_read_;
   }
   write_to_shell();
+  return last_read_;
 }
 
 // Asks the terminal where its cursor is, so the model starts in step with
@@ -338,10 +353,11 @@ std::string ResidentHost::repaint_shell_screen() {
   return picture;
 }
 
+// Follows the screen as of the last piece the model has taken.
 void ResidentHost::follow_leave_sequence() {
-  feed_.settle();
-  if (model_.alternate_screen() == leave_alternate_) return;
-  leave_alternate_ = model_.alternate_screen();
+  bool alternate = feed_.alternate_screen();
+  if (alternate == leave_alternate_) return;
+  leave_alternate_ = alternate;
   set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
 }
 
@@ -358,6 +374,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
   // ordinary modes; a resize wakes the relay.
   arm_terminal_signals(original_);
+  feed_.settle();
   leave_alternate_ = !model_.alternate_screen();
   follow_leave_sequence();
   sync_size();
@@ -408,6 +425,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     int ready = wait == 0 ? 0 : poll(fds, 4, 0);
     if (ready == 0 && wait != 0) {
       // Nothing waiting: the model catches up before the relay sleeps.
+      feed_.settle();
       follow_leave_sequence();
       ready = poll(fds, 4, wait);
     }

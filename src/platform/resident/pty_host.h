@@ -44,9 +44,10 @@ class ResidentHost {
   std::string take_typed_ahead();
 
   // While the calculator is up: the descriptor to poll for the shell's
-  // output, and reading whatever is there into the model without waiting.
+  // output, and reading whatever is there into the model without waiting
+  // (the bytes it took).
   int output_fd() const { return master_; }
-  void pump_output();
+  std::size_t pump_output();
 
   // Takes the real terminal's size for the pseudo-terminal and the model.
   void sync_size();
@@ -72,6 +73,7 @@ class ResidentHost {
  private:
   ResidentHost(char hot_key_letter, int rows, int cols);
   bool read_output(bool to_terminal);  // false at the shell's end of output
+  std::size_t last_read_ = 0;          // bytes the last read_output took
   void write_to_shell();
   void finish();                       // reaps the shell
   void seed_cursor();

@@ -23,10 +23,13 @@ struct Armed {
   std::size_t leave_length = 0;
   char enter[128]{};
   std::size_t enter_length = 0;
+  termios program{};  // the program's own line settings (raw)
+  bool have_program = false;
   int wake[2] = {-1, -1};
   struct sigaction previous[3]{};
   struct sigaction previous_winch {};
   struct sigaction previous_stop {};
+  struct sigaction previous_continue {};
   bool stop_caught = false;  // SIGTSTP was not ignored when armed
   volatile sig_atomic_t stops = 0;
 };
@@ -73,40 +76,42 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 }
 
 // The terminal as it was found, then a stop by the default action; the
-// program goes on inside this handler when it is continued. The line
-// settings of the moment of the stop come back first: while the program is
-// in the background that stops it again (SIGTTOU) until it is in the
-// foreground, so nothing is written over another program's screen.
-void stop_and_go_on(int) {
+// program goes on inside this handler when it is continued, after
+// `go_on` has run.
+void stop_here(int) {
   int saved_errno = errno;
   if (armed.active) {
-    termios current{};
-    bool have_current = tcgetattr(STDIN_FILENO, &current) == 0;
     write_all(armed.leave, armed.leave_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
+  }
+  struct sigaction stop {}, mine {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &mine);
+  sigset_t only_stop, before;
+  sigemptyset(&only_stop);
+  sigaddset(&only_stop, SIGTSTP);
+  raise(SIGTSTP);  // held until unblocked
+  sigprocmask(SIG_UNBLOCK, &only_stop, &before);
+  // ... stopped; continued here.
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  errno = saved_errno;
+}
 
-    struct sigaction stop {}, mine {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &mine);
-    sigset_t only_stop, before;
-    sigemptyset(&only_stop);
-    sigaddset(&only_stop, SIGTSTP);
-    raise(SIGTSTP);  // held until unblocked
-    sigprocmask(SIG_UNBLOCK, &only_stop, &before);
-    // ... stopped; continued here.
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    sigaction(SIGTSTP, &mine, nullptr);
-
+// Continued, after SIGTSTP or a SIGSTOP that no handler saw (the shell the
+// program was started from may have put its own line settings back since):
+// the program's line settings come back first. While the program is in the
+// background that stops it again (SIGTTOU) until it is in the foreground,
+// so nothing is written over another program's screen. Then the screen
+// is taken again and a new picture asked for.
+void go_on(int) {
+  int saved_errno = errno;
+  if (armed.active) {
+    if (armed.have_program) tcsetattr(STDIN_FILENO, TCSANOW, &armed.program);
+    write_all(armed.enter, armed.enter_length);
     armed.stops = armed.stops + 1;
-    if (armed.active) {
-      if (have_current) tcsetattr(STDIN_FILENO, TCSANOW, &current);
-      write_all(armed.enter, armed.enter_length);
-      wake(kContinued);
-    }
-  } else {
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
+    wake(kContinued);
   }
   errno = saved_errno;
 }
@@ -147,7 +152,18 @@ void arm_terminal_signals(const termios& saved) {
   // control) stays ignored.
   sigaction(SIGTSTP, nullptr, &armed.previous_stop);
   armed.stop_caught = armed.previous_stop.sa_handler != SIG_IGN;
-  if (armed.stop_caught) install(SIGTSTP, stop_and_go_on, &armed.previous_stop);
+  if (armed.stop_caught) install(SIGTSTP, stop_here, &armed.previous_stop);
+  install(SIGCONT, go_on, &armed.previous_continue);
+  note_terminal_program_modes();
+}
+
+void note_terminal_program_modes() {
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, SIGCONT);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  armed.have_program = tcgetattr(STDIN_FILENO, &armed.program) == 0;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void disarm_terminal_signals() {
@@ -155,6 +171,7 @@ void disarm_terminal_signals() {
   for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &armed.previous[i], nullptr);
   sigaction(SIGWINCH, &armed.previous_winch, nullptr);
   if (armed.stop_caught) sigaction(SIGTSTP, &armed.previous_stop, nullptr);
+  sigaction(SIGCONT, &armed.previous_continue, nullptr);
   armed.active = 0;
   take_wakes();
 }

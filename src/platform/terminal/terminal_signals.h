@@ -1,16 +1,20 @@
 // Signals while the program holds the terminal: SIGTERM, SIGHUP and
 // SIGINT from outside give the terminal back exactly as it was and end the
 // program by that signal; SIGTSTP gives it back the same way and stops the
-// program, and when it is continued takes the terminal again and asks for
-// a new picture; SIGWINCH wakes the key wait through a pipe.
+// program; SIGCONT takes the terminal again and asks for a new picture;
+// SIGWINCH wakes the key wait through a pipe.
 #pragma once
 
 #include <string>
 
 #include <termios.h>
 
-// `saved` is set on standard input before the program ends or stops.
+// `saved` is set on standard input before the program ends or stops; the
+// line settings at arming are the program's own, set again when it is
+// continued.
 void arm_terminal_signals(const termios& saved);
+// The line settings of standard input now are the program's own.
+void note_terminal_program_modes();
 // What a handler writes to `tty_fd` first (attributes off, cursor on,
 // alternate screen left), and what it writes there when the program goes
 // on after a stop, once the line settings of the moment of the stop are
