@@ -13,7 +13,7 @@ build=build-release
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 need=()
-for p in python3 orpie libncurses-dev cmake g++ pkg-config libbenchmark-dev; do
+for p in python3 orpie libncurses-dev cmake g++ pkg-config libbenchmark-dev tmux screen; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -27,6 +27,7 @@ options=(-DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log" >&2; exit 1; }
 cc -O2 -Wall -Wextra -o "$build/bench-floor" bench/floor.c -lncursesw
+cc -O2 -Wall -Wextra -o "$build/bench-two-hop" bench/two_hop.c -lutil
 
 if timeout 5 "$build/qel" </dev/null 2>&1 | grep -q "no terminal back end"; then
   echo "bench: $build/qel has no terminal back end yet" >&2
@@ -57,3 +58,9 @@ for r in bench/relay_bench.* bench/relay_paste.sh; do
     *) [ -x "$r" ] && "$r" "$build/qel" ;;
   esac
 done
+
+# Dense output through qel s beside a plain copy, tmux and screen (SIZE_MB,
+# default 200; ROUNDS paired rounds, default 20).
+echo
+echo "== dense output (bench/throughput_bench.py)"
+/usr/bin/python3 bench/throughput_bench.py "$build/qel" "$build/bench-two-hop" "${ROUNDS:-20}"

@@ -21,6 +21,26 @@ bool printable_run(const char* at) {
   return ((x | (x - 0x20 * ones) | (x + ones)) & high) == 0;
 }
 
+// The length of the UTF-8 character at `at` when it is whole and well
+// formed (a lead byte C2-F4, all its continuation bytes, no overlong form,
+// surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF), with its
+// value in `code`; 0 otherwise.
+std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  unsigned char lead = static_cast<unsigned char>(at[0]);
+  std::size_t need = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+  if (need == 0 || left <= need) return 0;
+  char32_t v = lead & (0x3Fu >> need);
+  for (std::size_t k = 1; k <= need; ++k) {
+    unsigned char b = static_cast<unsigned char>(at[k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  if (v < kLeast[need] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000) || v == 0xFFFE || v == 0xFFFF) return 0;
+  code = v;
+  return need + 1;
+}
+
 std::string private_set(int mode, bool on) {
   char text[24];
   std::snprintf(text, sizeof text, "\x1b[?%d%c", mode, on ? 'h' : 'l');
@@ -33,6 +53,16 @@ void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& ha
   while (i < length) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (state_ != State::ground || utf8_need_ != 0 || !printable(c)) {
+      // A whole, well-formed UTF-8 character is taken at once; anything
+      // else byte by byte.
+      char32_t code;
+      std::size_t whole;
+      if (c >= 0xC2 && state_ == State::ground && utf8_need_ == 0 && encoding_ != Encoding::eight_bit &&
+          (whole = whole_utf8(bytes + i, length - i, code)) != 0) {
+        handler.print(code);
+        i += whole;
+        continue;
+      }
       byte(c, handler);
       ++i;
       continue;

@@ -91,3 +91,19 @@ TEST(WideCharacter, HalfLeftOverIsABlankOfTheDefaultColours) {
     EXPECT_EQ(m.row_text(0), other == 3 ? "  X" : "   X") << over + 1;
   }
 }
+
+TEST(PendingWrap, UnderTmuxSurvivesLineFeedsIndexTabsAndRowMoves) {
+  // tmux's cursor stays past the last column: the next character goes to
+  // the start of the row below the one moved to.
+  for (const char* then : {"\n", "\x1b" "D", "\x1bM", "\t", "\x1b[9d"}) {
+    ScreenModel m = fed(std::string("\x1b[5;75Hiiiiii") + then);
+    EXPECT_TRUE(m.wrap_pending()) << then;
+    int row, col;
+    m.cursor(row, col);
+    m.feed("Z", 1);
+    int after_row, after_col;
+    m.cursor(after_row, after_col);
+    EXPECT_EQ(m.cell(row + 1, 0).ch, U'Z') << then;
+    EXPECT_EQ(after_col, 1) << then;
+  }
+}
