@@ -202,3 +202,17 @@ TEST(ScreenPopDown, EachTerminalsOwnRulesWhereTheyDiffer) {
     }
   }
 }
+
+// A terminal without an alternate screen ignores the switches the repaint
+// makes to reach the alternate screen's saved cursor: it must still end
+// with the normal screen's.
+TEST(ScreenPopDown, ATerminalWithoutAnAlternateScreenKeepsTheSavedCursor) {
+  ScreenModel m = fed(Terminal::xterm, "\x1b[5;5H\x1b" "7\x1b[2;2H");
+  std::string paint = m.repaint();
+  for (const char* is_ignored : {"\x1b[?47h", "\x1b[?47l"})
+    for (std::size_t at; (at = paint.find(is_ignored)) != std::string::npos;) paint.erase(at, 6);
+  ScreenModel shown(25, 80);
+  feed(shown, paint);
+  feed(shown, "\x1b" "8Z");
+  EXPECT_EQ(shown.row_text(4), "    Z");
+}
