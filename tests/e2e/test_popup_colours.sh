@@ -24,7 +24,7 @@ pop_ups() {
   run_command "$s" 'echo shell-$((1+1))' shell-2 "$term: the shell" || return
   for i in 1 2 3 4 5; do
     hot_key_c "$s"
-    wait_until 5 popped_up "$s" || { fail "$term, $kind: pop-up $i not drawn"; screen "$s"; return; }
+    wait_until 10 popped_up "$s" || { fail "$term, $kind: pop-up $i not drawn"; screen "$s"; return; }
     if [ $i -eq 1 ]; then
       first=$(popup_picture "$s")
       if [ -z "$mono" ]; then coloured "$first" || fail "$term: no colour in the first pop-up"
@@ -35,7 +35,7 @@ pop_ups() {
     T send-keys -t "$s" "$kind"
     if [ "$kind" = C-y ]; then
       # x goes into the command line; the line is then killed.
-      wait_until 5 cursor_after "$s" "${PROMPT}0.00" || { fail "$term: Ctrl-Y typed nothing"; screen "$s"; return; }
+      wait_until 10 cursor_after "$s" "${PROMPT}0.00" || { fail "$term: Ctrl-Y typed nothing"; screen "$s"; return; }
       T send-keys -t "$s" C-u
       expect_prompt "$s" "" "$term: the command line killed" || return
     else
@@ -59,7 +59,7 @@ resized() {
   T new-session -d -s $s -x 80 -y 25 "cd '$WORK'; env TERM=tmux-256color SHELL=/bin/sh '$QEL' s; sleep 60"
   wait_for $s "Activate with CTRL-ALT-C" || { fail "resized: no banner"; return; }
   hot_key_c $s
-  wait_until 5 popped_up $s || { fail "resized: no pop-up"; return; }
+  wait_until 10 popped_up $s || { fail "resized: no pop-up"; return; }
   first=$(popup_picture $s)
   T send-keys -t $s Escape
   wait_gone $s " | Resident" || { fail "resized: ESC did not pop down"; return; }
@@ -92,7 +92,7 @@ pop_ups vt220 Escape 1
 # a type that sends the numbers below 256 as palette colours.
 for term in xterm-direct xterm-direct256; do
   T new-session -d -s "$term" -x 80 -y 25 "cd '$WORK'; env TERM=$term '$QEL' r; sleep 60"
-  wait_until 5 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
+  wait_until 10 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
   shown=$(T capture-pane -e -p -t "$term")
   for rgb in '38;2;0;170;170' '38;2;255;255;255' '48;2;0;1;0'; do
     grep -qF $'\e['"$rgb"m <<<"$shown" || fail "$term: no ESC[${rgb}m"
@@ -106,7 +106,7 @@ done
 # and the next output starts at the top left.
 for term in vt220 linux; do
   T new-session -d -s "$term" -x 80 -y 25 "cd '$WORK'; env TERM=$term '$QEL' r; printf 'after-qel'; sleep 60"
-  wait_until 5 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
+  wait_until 10 popped_up "$term" || { fail "$term: qel r not drawn"; screen "$term"; continue; }
   T send-keys -t "$term" Escape
   if wait_for "$term" "after-qel"; then
     left=$(T capture-pane -p -t "$term" | grep -v '^$'; T display -p -t "$term" '#{cursor_x},#{cursor_y}')

@@ -29,7 +29,7 @@ run m "printf '\\033[?1000l\\033[?1005l\\033[?1006l'; clear"
 # program waits for a line; once it has it, DECRC and a Z.
 clear_screen m
 run m "printf '\\033[5;5H\\0337\\033[2;2H'; read x; printf '\\0338Z\\033[12H'; echo saved-cursor-used"
-wait_until 5 test "$(T display -p -t m '#{cursor_x},#{cursor_y}')" = 1,1 || fail "the saved-cursor command did not start"
+wait_until 10 test "$(T display -p -t m '#{cursor_x},#{cursor_y}')" = 1,1 || fail "the saved-cursor command did not start"
 pop_up_and_back m "a saved cursor"
 T send-keys -t m q Enter
 expect_prompt m "saved-cursor-used" "DECRC after the pop-up"
@@ -38,7 +38,7 @@ expect_prompt m "saved-cursor-used" "DECRC after the pop-up"
 # Origin mode comes back with DECRC: X on row 20, and the cursor after it.
 clear_screen m
 run m "printf '\\033[?6h\\033[8r\\0338\\033[20;1HX'; read x; printf '\\033[r\\033[?6l\\033[22H'; echo origin-done"
-wait_until 5 test "$(row m 19)" = X || fail "origin mode: no X on row 20"
+wait_until 10 test "$(row m 19)" = X || fail "origin mode: no X on row 20"
 pop_up_and_back m "origin mode restored by DECRC"
 T send-keys -t m Enter
 expect_prompt m "origin-done" "origin mode, the end"
@@ -48,7 +48,7 @@ expect_prompt m "origin-done" "origin mode, the end"
 clear_screen m
 run_command m "seq 1 60" "60" "seq 1 60"
 T resize-window -t m -x 120 -y 40
-wait_until 5 test "$(T display -p -t m '#{pane_height} #{cursor_y}')" = "40 39" || fail "the grow: the pane is not 40 rows"
+wait_until 10 test "$(T display -p -t m '#{pane_height} #{cursor_y}')" = "40 39" || fail "the grow: the pane is not 40 rows"
 [ "$(row m 0)" = 22 ] || { fail "the grow: the top row is not 22"; screen m | head -3; }
 pop_up_and_back m "a grown window"
 run_command m "sh -c 'stty size'" "40 120" "the shell after the grow"

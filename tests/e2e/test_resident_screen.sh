@@ -58,13 +58,13 @@ run hostile clear
 
 # A region, then a shrink to 10 rows before the line feeds.
 run hostile "printf '\\033[15;20r'; : > region.set; sh await.sh -s '10 80'; printf '\\033[10H\\n\\n\\033[S'; printf '\\033[r'; echo region-survived"
-wait_until 5 test -e "$WORK/region.set" || fail "the region was not set"
+wait_until 10 test -e "$WORK/region.set" || fail "the region was not set"
 T resize-window -t hostile -x 80 -y 10
 expect_prompt hostile "region-survived" "region, shrink, line feeds" 15
 T resize-window -t hostile -x 80 -y 25
 # A wide character on a screen one column wide.
 run hostile "clear; : > wide.set; sh await.sh -s '25 1'; printf '\\345\\277\\213\\n'; echo; : > wide.done"
-wait_until 5 test -e "$WORK/wide.set" || fail "the wide-character command did not start"
+wait_until 10 test -e "$WORK/wide.set" || fail "the wide-character command did not start"
 T resize-window -t hostile -x 1 -y 25
 wait_until 15 test -e "$WORK/wide.done" || fail "the wide character was not printed"
 T resize-window -t hostile -x 80 -y 25

@@ -1,6 +1,7 @@
 // The screen model fed on the relay's thread of its own: once settled, it
 // holds exactly what feeding every piece in turn gives, and it tells whether
-// the program is on the alternate screen.
+// the program is on the alternate screen. The pieces come in all sizes:
+// small ones are fed on the caller's thread, the others handed over.
 #include "platform/resident/background_feed.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(BackgroundFeed, SettledModelIsTheOneFedEveryPieceInTurn) {
   std::vector<std::string> pieces;
   for (int i = 0; i < 400; ++i) {
     std::string piece;
-    for (int k = 0; k < 1 + static_cast<int>(random() % 40); ++k) piece += parts[random() % std::size(parts)];
+    for (int k = 0; k < 1 + static_cast<int>(random() % 400); ++k) piece += parts[random() % std::size(parts)];
     pieces.push_back(piece);
   }
   ScreenModel direct(25, 80), fed(25, 80);

@@ -15,6 +15,12 @@ BackgroundFeed::~BackgroundFeed() {
   thread_.join();
 }
 
+void BackgroundFeed::take(const char* bytes, std::size_t length) {
+  model_.feed(bytes, length);
+  (void)model_.take_replies();
+  alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
+}
+
 void BackgroundFeed::settle() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return waiting_ == 0; });
@@ -22,6 +28,13 @@ void BackgroundFeed::settle() {
 }
 
 void BackgroundFeed::start(const char* bytes, std::size_t length) {
+  if (length < kHandOver) {
+    // A small piece (a slow program's) costs the model less than handing
+    // it over would: the model takes it here, after those before.
+    settle();
+    take(bytes, length);
+    return;
+  }
   if (!thread_.joinable()) {
     // The thread takes no signals: their handlers run on the relay's.
     sigset_t all, before;
@@ -33,9 +46,7 @@ void BackgroundFeed::start(const char* bytes, std::size_t length) {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!thread_.joinable()) {  // no thread to be had: the model takes it here
-      model_.feed(bytes, length);
-      (void)model_.take_replies();
-      alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
+      take(bytes, length);
       return;
     }
   }
@@ -57,9 +68,7 @@ void BackgroundFeed::run() {
     // as taken.
     std::vector<char>& piece = pieces_[first_];
     lock.unlock();
-    model_.feed(piece.data(), piece.size());
-    (void)model_.take_replies();
-    alternate_.store(model_.alternate_screen(), std::memory_order_relaxed);
+    take(piece.data(), piece.size());
     lock.lock();
     first_ = (first_ + 1) % kPieces;
     --waiting_;

@@ -34,6 +34,9 @@ class BackgroundFeed {
 
  private:
   static constexpr std::size_t kPieces = 4;
+  // Pieces smaller than this are fed on the caller's thread.
+  static constexpr std::size_t kHandOver = 1024;
+  void take(const char* bytes, std::size_t length);  // into the model, replies dropped
   void run();
 
   ScreenModel& model_;

@@ -5,9 +5,10 @@
 // the real terminal's size, and its output reaches the real terminal and a
 // screen model at the same time. `relay` passes keys to the shell until the
 // hot key; while the calculator is up the shell's output goes on into the
-// model alone (`pump_output`), so the shell never blocks and nothing it
-// prints is lost; the next `relay` repaints the shell's screen from the
-// model first. While relaying, the model is fed on a thread of its own.
+// model alone (`pump_output`), so the shell does not block (a flood goes
+// at the pace its caller reads it) and nothing it prints is lost; the next
+// `relay` repaints the shell's screen from the model first. While relaying,
+// the model is fed on a thread of its own.
 #pragma once
 
 #include <sys/types.h>
