@@ -90,7 +90,7 @@ def prompt(term):
 
 def timed(term, command):
     term.send(f"{command}; echo EN''D_OF_RUN\r".encode())
-    term.wait_for(b"EN''D_OF_RUN")
+    term.wait_for(b"EN''D_OF_RUN", timeout=20)
     before, cpu = term.bytes - len(term.seen), cpu_seconds(term.pid)
     start = time.monotonic()
     end = term.wait_for(b"END_OF_RUN", timeout=600)
@@ -128,6 +128,17 @@ def screen(command):
     return time.monotonic() - start, None, None
 
 
+def attempt(run, command, tries=3):
+    """A run again when one stalls (a lost echo on a busy machine)."""
+    for left in range(tries - 1, -1, -1):
+        try:
+            return run(command)
+        except (TimeoutError, EOFError) as e:
+            if left == 0:
+                raise
+            print(f"  (again after {type(e).__name__})", file=sys.stderr, flush=True)
+
+
 def main():
     peers = [("bare pty reader", lambda c: hosted(["/bin/sh"], c)),
              ("plain two-hop copy", lambda c: hosted([TWO_HOP], c)),
@@ -145,7 +156,7 @@ def main():
             for round_ in range(ROUNDS):
                 order = peers[round_ % len(peers):] + peers[:round_ % len(peers)]
                 for peer, run in order:
-                    seconds, used, count = run(command)
+                    seconds, used, count = attempt(run, command)
                     times[peer].append(seconds)
                     if used is not None:
                         cpu[peer].append(used * 1e9 / count)

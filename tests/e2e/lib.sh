@@ -102,9 +102,15 @@ expect_prompt() {
   screen "$1"
   return 1
 }
-# run_command SESSION COMMAND LINE [WHAT [SECONDS]]: types COMMAND and Enter,
-# then waits for its output LINE and the prompt after it.
-run_command() { T send-keys -t "$1" "$2" Enter; expect_prompt "$1" "$3" "${4:-$2}" "${5:-10}"; }
+# run_command SESSION COMMAND LINE [WHAT [SECONDS]]: at the shell's next
+# prompt types COMMAND and Enter, then waits for its output LINE and the
+# prompt after it. (Typed before the shell has started, a command is echoed
+# before the prompt, and its output then stands after the prompt.)
+run_command() {
+  wait_until "${5:-10}" at_prompt "$1"
+  T send-keys -t "$1" "$2" Enter
+  expect_prompt "$1" "$3" "${4:-$2}" "${5:-10}"
+}
 # clear_screen SESSION: types clear and waits for the prompt at the top.
 clear_screen() {
   T send-keys -t "$1" clear Enter
