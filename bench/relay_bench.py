@@ -14,8 +14,13 @@ Each seq figure is the median of RUNS runs (environment, default 3), with
 the bytes that reached our terminal between the command's echo and the end
 marker: seq's 16888896 bytes (as CR LF lines) and the echoed line end.
 
+  the first pop-up of a session against the later ones, each from the hot
+  key to the whole calculator screen (its bottom right corner), in fresh
+  sessions.
+
 Usage: bench/relay_bench.py path/to/qel [lines] [pop-ups]
        bench/relay_bench.py path/to/qel --flood [pop-ups]   (the flood figures alone)
+       bench/relay_bench.py path/to/qel --first [sessions]  (first and later pop-ups alone)
 """
 import fcntl
 import os
@@ -30,7 +35,9 @@ import time
 
 QEL = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/qel"
 FLOOD_ONLY = len(sys.argv) > 2 and sys.argv[2] == "--flood"
-if FLOOD_ONLY:
+FIRST_ONLY = len(sys.argv) > 2 and sys.argv[2] == "--first"
+if FLOOD_ONLY or FIRST_ONLY:
+    FLOOD_ONLY = True
     del sys.argv[2]
 LINES = int(sys.argv[2]) if len(sys.argv) > 2 and not FLOOD_ONLY else 2000000
 POPUPS = int(sys.argv[-1]) if len(sys.argv) > (2 if FLOOD_ONLY else 3) else 20
@@ -254,7 +261,46 @@ def flood_figures():
             print(f"  {label:30} {ms(values) if values else '-'}")
 
 
+# The calculator screen's last character: the frame's bottom right corner.
+SCREEN_END = "\u255d".encode()
+
+
+def first_and_later(sessions, later=4):
+    """Hot key to the whole screen: each session's first pop-up, and the
+    `later` ones after it."""
+    first, rest = [], []
+    for _ in range(sessions):
+        term = Terminal([QEL, "s"], env())
+        try:
+            term.wait_for(b"Installed in background.")
+            term.send(b"echo MARK''ER\r")
+            term.wait_for(b"MARKER")
+            term.drain()
+            for i in range(later + 1):
+                start = time.monotonic()
+                term.send(b"\x1b\x03")
+                (rest if i else first).append(term.wait_for(SCREEN_END) - start)
+                term.drain(0.1)
+                term.send(b"\x1b")
+                term.wait_for(b"MARKER")  # the shell's screen repainted
+                term.drain(0.1)
+        finally:
+            term.close()
+    return first, rest
+
+
+def first_figures(sessions):
+    first, rest = first_and_later(sessions)
+    ms = lambda v: f"median {statistics.median(v) * 1000:6.2f} ms, max {max(v) * 1000:6.2f} ms"
+    print(f"hot key to the whole calculator screen ({sessions} sessions of 5 pop-ups):")
+    print(f"  first pop-up                   {ms(first)}")
+    print(f"  2nd to 5th pop-up              {ms(rest)}")
+
+
 def main():
+    if FIRST_ONLY:
+        first_figures(POPUPS)
+        return
     if FLOOD_ONLY:
         flood_figures()
         return
@@ -272,6 +318,7 @@ def main():
     print(f"hot key to calculator screen ({POPUPS} times): {ms(ups)}")
     print(f"a digit to its echo, shell idle ({len(keys)} digits): {ms(keys)}")
     print(f"ESC to restored shell screen ({POPUPS} times): {ms(downs)}")
+    first_figures(POPUPS)
     flood_figures()
 
 

@@ -90,19 +90,16 @@ void fill_cells(ScreenModel::Cell* at, std::size_t n, const ScreenModel::Cell& c
   }
 }
 
-// A wide character loses both halves when either is overwritten or erased.
+// A wide character loses both halves when either is overwritten or erased;
+// the half left over becomes a blank of the default colours, as on the
+// terminal.
 void mend_row(std::vector<ScreenModel::Cell>& cells) {
   std::size_t n = cells.size();
   for (std::size_t c = 0; c < n; ++c) {
     ScreenModel::Cell& cell = cells[c];
     bool lost = (cell.width == 2 && (c + 1 >= n || cells[c + 1].width != 0)) ||
                 (cell.width == 0 && (c == 0 || cells[c - 1].width != 2));
-    if (lost) {
-      ScreenModel::Pen pen;
-      pen.bg = cell.pen.bg;
-      cell = ScreenModel::Cell{};
-      cell.pen = pen;
-    }
+    if (lost) cell = ScreenModel::Cell{};
   }
 }
 

@@ -184,9 +184,9 @@ std::string ScreenModel::repaint() const {
     row -= top();
   }
   // A wrap pending at the last column: the last character is written
-  // again with wrapping on. Under tmux the last cell may have been erased
-  // since (tmux keeps the wrap pending through erasing): there a blank of
-  // the erased cell's colours goes in its place.
+  // again with wrapping on, or a blank of the erased cell's colours where
+  // the cell was erased since (scrolled away, or erased under tmux, which
+  // keeps the wrap pending through erasing).
   int lead = cols_ - 1;
   if (cursor_.wrap_pending && lead > 0 && cell(cursor_.row, lead).width == 0) --lead;
   if (cursor_.wrap_pending) {

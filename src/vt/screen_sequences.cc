@@ -27,6 +27,7 @@ void ScreenModel::control(unsigned char c) {
       cursor_.wrap_pending = false;
       break;
     case '\t': {
+      if (cursor_.wrap_pending && terminal_ == Terminal::tmux) break;
       int col = cursor_.col + 1;
       while (col < cols_ - 1 && !tabs_[static_cast<std::size_t>(col)]) ++col;
       cursor_.col = std::min(col, cols_ - 1);
@@ -34,7 +35,9 @@ void ScreenModel::control(unsigned char c) {
       break;
     }
     case '\n': case 0x0b: case 0x0c:
-      cursor_.wrap_pending = false;
+      // tmux keeps a cursor past the last column there through line feeds
+      // (and index, reverse index, tabs and row moves).
+      if (terminal_ != Terminal::tmux) cursor_.wrap_pending = false;
       line_feed();
       break;
     case '\r':
@@ -113,9 +116,9 @@ void ScreenModel::escape(const Sequence& s) {
   switch (s.final) {
     case '7': save_cursor(saved_slot()); break;
     case '8': restore_cursor(saved_slot()); break;
-    case 'D': cursor_.wrap_pending = false; line_feed(); break;
+    case 'D': cursor_.wrap_pending = cursor_.wrap_pending && terminal_ == Terminal::tmux; line_feed(); break;
     case 'E': cursor_.col = 0; cursor_.wrap_pending = false; line_feed(); break;
-    case 'M': cursor_.wrap_pending = false; reverse_line_feed(); break;
+    case 'M': cursor_.wrap_pending = cursor_.wrap_pending && terminal_ == Terminal::tmux; reverse_line_feed(); break;
     case 'H': tabs_[static_cast<std::size_t>(cursor_.col)] = true; break;
     case 'c': full_reset(); break;
     default: break;
@@ -208,7 +211,7 @@ void ScreenModel::csi(const Sequence& s) {
   // reports, tab clears, scrolling, saving the cursor and REP; under tmux
   // all that leave the cursor where it is.
   bool keeps_wrap = s.intermediates == 0 &&
-                    std::string_view(tmux ? "mnchlgSTsb@PXKJLMIae" : "mnchlgSTsb").find(f) != std::string_view::npos;
+                    std::string_view(tmux ? "mnchlgSTsb@PXKJLMIaed" : "mnchlgSTsb").find(f) != std::string_view::npos;
   if (!keeps_wrap) cursor_.wrap_pending = false;
   if (s.intermediate == '!' && f == 'p' && s.intermediates == 1) {  // soft reset
     Cursor fresh;
@@ -262,7 +265,9 @@ void ScreenModel::csi(const Sequence& s) {
     case 'd': {
       int row = n - 1 + origin_top;
       if (tracker_.modes().origin) row = std::min(row, bottom());
+      bool pending = cursor_.wrap_pending;  // only under tmux, see above
       move_to(row, cursor_.col);
+      cursor_.wrap_pending = pending;
       break;
     }
     case 'I':

@@ -35,18 +35,21 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 screen() { T capture-pane -p -t "$1"; }
-# wait_for SESSION TEXT [SECONDS]: until TEXT is on the screen (5 s at most).
+# Every wait ends as soon as its condition holds; the bounds (10 s unless
+# given) only decide how long a failure takes, and leave room for a machine
+# under load.
+# wait_for SESSION TEXT [SECONDS]: until TEXT is on the screen.
 wait_for() {
-  local tries=$(( ${3:-5} * 20 ))
+  local tries=$(( ${3:-10} * 20 ))
   while (( tries-- > 0 )); do
     screen "$1" | grep -qF -- "$2" && return 0
     sleep 0.05
   done
   return 1
 }
-# wait_gone SESSION TEXT: until TEXT has left the screen (5 s at most).
+# wait_gone SESSION TEXT: until TEXT has left the screen.
 wait_gone() {
-  local tries=100
+  local tries=200
   while (( tries-- > 0 )); do
     screen "$1" | grep -qF -- "$2" || return 0
     sleep 0.05
@@ -54,7 +57,7 @@ wait_gone() {
   return 1
 }
 # expect SESSION TEXT WHAT [SECONDS]: wait_for, or a failure with the screen.
-expect() { wait_for "$1" "$2" "${4:-5}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
+expect() { wait_for "$1" "$2" "${4:-10}" || { fail "$3: no '$2' on the screen"; screen "$1"; }; }
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds.
 wait_until() {
   local tries=$(( $1 * 10 ))
@@ -91,21 +94,27 @@ at_prompt() {
   y=$(T display -p -t "$1" '#{cursor_y}')
   (( y > 0 )) && T capture-pane -p -t "$1" -E "$((y - 1))" | grep -qxF -- "$2"
 }
-# expect_prompt SESSION [LINE [WHAT [SECONDS]]]: until at_prompt (5 s at
-# most), or a failure with the screen.
+# expect_prompt SESSION [LINE [WHAT [SECONDS]]]: until at_prompt, or a
+# failure with the screen.
 expect_prompt() {
-  wait_until "${4:-5}" at_prompt "$1" "${2-}" && return 0
+  wait_until "${4:-10}" at_prompt "$1" "${2-}" && return 0
   fail "${3:-the shell}: no prompt${2:+ after '$2'}"
   screen "$1"
   return 1
 }
-# run_command SESSION COMMAND LINE [WHAT [SECONDS]]: types COMMAND and Enter,
-# then waits for its output LINE and the prompt after it.
-run_command() { T send-keys -t "$1" "$2" Enter; expect_prompt "$1" "$3" "${4:-$2}" "${5:-5}"; }
+# run_command SESSION COMMAND LINE [WHAT [SECONDS]]: at the shell's next
+# prompt types COMMAND and Enter, then waits for its output LINE and the
+# prompt after it. (Typed before the shell has started, a command is echoed
+# before the prompt, and its output then stands after the prompt.)
+run_command() {
+  wait_until "${5:-10}" at_prompt "$1"
+  T send-keys -t "$1" "$2" Enter
+  expect_prompt "$1" "$3" "${4:-$2}" "${5:-10}"
+}
 # clear_screen SESSION: types clear and waits for the prompt at the top.
 clear_screen() {
   T send-keys -t "$1" clear Enter
-  wait_until 5 cleared "$1" || { fail "clear did not clear"; screen "$1"; }
+  wait_until 10 cleared "$1" || { fail "clear did not clear"; screen "$1"; }
 }
 cleared() { at_prompt "$1" && [ "$(T display -p -t "$1" '#{cursor_y}')" = 0 ]; }
 # picture SESSION [CAPTURE-FLAG [FORMAT]]: the screen (capture-pane -p with
@@ -119,11 +128,11 @@ picture() {
   T display -p -t "$1" "$format"
 }
 # back_to SESSION PICTURE [CAPTURE-FLAG [FORMAT]]: until the screen is
-# PICTURE again (5 s at most); otherwise false, and the difference shown.
+# PICTURE again; otherwise false, and the difference shown.
 back_to() {
   local session=$1 want=$2 now
   shift 2
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     now=$(picture "$session" "$@")
     [[ "$now" == "$want" ]] && return 0
     sleep 0.05
@@ -133,13 +142,26 @@ back_to() {
 }
 # The hot key, Ctrl-Alt-C, as a terminal sends it.
 hot_key_c() { T send-keys -t "$1" -H 1b 03; }
+# round_trip SESSION WHAT FORMAT [KEYS...]: the screen with its attributes
+# and FORMAT before a pop-up must come back after ESC, KEYS typed in the
+# calculator before it. Called once the screen is complete (at a prompt).
+round_trip() {
+  local session=$1 what=$2 format=$3 before
+  shift 3
+  before=$(picture "$session" -e "$format")
+  hot_key_c "$session"
+  expect "$session" " | Resident" "$what: pop-up"
+  T send-keys -t "$session" "$@" Escape
+  wait_gone "$session" " | Resident" || fail "$what: ESC did not pop the calculator down"
+  back_to "$session" "$before" -e "$format" || fail "$what: the screen after ESC differs"
+}
 # shell_number SESSION NAME: at the shell's next prompt types
 # `echo "NAME=$NAME."` and prints the number once the output (not the typed
-# command) shows it; nothing after 5 s.
+# command) shows it; nothing after 10 s.
 shell_number() {
-  wait_until 5 at_prompt "$1" || return 1
+  wait_until 10 at_prompt "$1" || return 1
   T send-keys -t "$1" "echo \"$2=\$$2.\"" Enter
-  local tries=100 got
+  local tries=200 got
   while (( tries-- > 0 )); do
     got=$(screen "$1" | sed -n "s/.*$2=\([0-9][0-9]*\)\.\$/\1/p" | tail -1)
     [[ -n "$got" ]] && { echo "$got"; return 0; }

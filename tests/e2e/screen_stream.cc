@@ -88,10 +88,13 @@ std::string sgr(Random& r) {
   return csi(body + "m");
 }
 
-// Text up to the last column, so the next character wraps.
+// Text up to the last column, so the next character wraps, and at times
+// something that leaves the wrap pending.
 std::string to_last_column(Random& r) {
+  static const char* const kKeepingWrap[] = {"\x1b[S", "\x1b[T", "\x1b[g", "\x1b[m", "\x1b" "7", "\x1bH", "\x1b[?47h"};
   std::string out = csi(num(r.between(1, kRows)) + ";" + num(r.between(kColumns - 6, kColumns)) + "H");
   out += std::string(static_cast<std::size_t>(r.between(1, 8)), static_cast<char>('a' + r.below(26)));
+  if (r.one_in(2)) out += kKeepingWrap[r.below(7)];
   return out;
 }
 
@@ -99,13 +102,11 @@ std::string to_last_column(Random& r) {
 // to what both do: lines are inserted and deleted only inside the scroll
 // region (outside it xterm does nothing and tmux works on the whole
 // screen), and the cursor is placed again afterwards (xterm moves it to the
-// left margin, tmux leaves it); a wrap pending at the last column is ended
-// by moving to a column before what xterm ends it with and tmux keeps it
-// through (line feeds, tabs, index, reverse index, erasing, inserting and
-// deleting characters, the row alone, 1049, turning wrapping off); text in
-// insert mode never wraps (tmux inserts on the row it wraps from); a repeat
-// follows plain ASCII text; and forward tabs by count, which tmux lacks,
-// are left out. The stream may end in insert mode.
+// left margin, tmux leaves it); text in insert mode never wraps (tmux
+// inserts on the row it wraps from); a repeat follows plain ASCII text; and
+// forward tabs by count, which tmux lacks, are left out. A wrap pending at
+// the last column meets everything, as the model follows tmux's rules for
+// it under tmux. The stream may end in insert mode.
 class Stream {
  public:
   explicit Stream(std::uint64_t seed) : r_(seed) {}
@@ -114,7 +115,6 @@ class Stream {
 
  private:
   std::string text() { return ::text(r_, wrap_); }
-  std::string column() { return csi(num(r_.between(1, kColumns)) + "G"); }
   std::string place() { return csi(num(r_.between(1, kRows)) + ";" + num(r_.between(1, kColumns)) + "H"); }
 
   Random r_;
@@ -128,16 +128,14 @@ std::string Stream::step() {
   switch (r.below(40)) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: return text();
     case 8: return "\r\n";
-    case 9: return r.one_in(2) ? column() + "\n" : "\r";
-    case 10: return r.one_in(3) ? "\b" : column() + "\t";
+    case 9: return r.one_in(2) ? "\n" : "\r";
+    case 10: return r.one_in(3) ? "\b" : "\t";
     case 11: case 12: case 13: case 14: return sgr(r);
     case 15: return r.one_in(2) ? "\x1b(0" : "\x1b(B";
     case 16: return r.one_in(3) ? "\x1b)0" : (r.one_in(2) ? "\x0e" : "\x0f");
     case 17: {
       static const char* const kScreens[] = {"47", "1047", "1049"};
-      int screen = r.below(3);
-      bool on = r.one_in(2);
-      return (on && screen < 2 ? "" : column()) + csi(std::string("?") + kScreens[screen] + (on ? "h" : "l"));
+      return csi(std::string("?") + kScreens[r.below(3)] + (r.one_in(2) ? "h" : "l"));
     }
     case 18:
       if (r.one_in(3)) {
@@ -151,13 +149,12 @@ std::string Stream::step() {
     case 21: return to_last_column(r);
     case 22: {
       static const char kMoves[] = "ABCDEFGd";
-      char move = kMoves[r.below(8)];
-      return (move == 'd' ? column() : "") + csi(num(n) + move);
+      return csi(num(n) + kMoves[r.below(8)]);
     }
-    case 23: return column() + csi(num(r.below(3)) + "J");
-    case 24: return column() + csi(num(r.below(3)) + "K");
-    case 25: return column() + csi(num(n) + "X");
-    case 26: return column() + csi(num(n) + (r.one_in(2) ? "@" : "P"));
+    case 23: return csi(num(r.below(3)) + "J");
+    case 24: return csi(num(r.below(3)) + "K");
+    case 25: return csi(num(n) + "X");
+    case 26: return csi(num(n) + (r.one_in(2) ? "@" : "P"));
     case 27:
       return csi(num(r.between(top_, bottom_)) + ";" + num(r.between(1, kColumns)) + "H") +
              csi(num(n) + (r.one_in(2) ? "L" : "M")) + place();
@@ -167,15 +164,15 @@ std::string Stream::step() {
     case 30: return csi(num(n) + "Z");
     case 31: return r.one_in(2) ? "\x1bH" : csi(r.one_in(2) ? "g" : "3g");
     case 32:
-      if (!r.one_in(4)) return column() + "\x1b" "D";
+      if (!r.one_in(4)) return "\x1b" "D";
       top_ = 1, bottom_ = kRows;
       return "\x1b#8";
-    case 33: return r.one_in(2) ? "\x1b" "E" : column() + "\x1bM";
+    case 33: return r.one_in(2) ? "\x1b" "E" : "\x1bM";
     case 34: return r.one_in(2) ? "\x1b" "7" : "\x1b" "8";
     case 35: return csi(num(r.between(1, kColumns - 30)) + "G") + csi("4h") + text() + csi("4l");
     case 36:
       wrap_ = r.one_in(2);
-      return column() + csi(wrap_ ? "?7h" : "?7l");
+      return csi(wrap_ ? "?7h" : "?7l");
     case 37: return csi(r.one_in(2) ? "?25h" : "?25l");
     default: return text() + sgr(r) + text();
   }

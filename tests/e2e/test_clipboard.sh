@@ -32,13 +32,13 @@ T send-keys -t main 3 Enter 4 +
 expect main "7.00" "3 ENTER 4 +"
 T send-keys -t main C-c
 expect main "7.00 sent to the terminal's clipboard" "confirmation"
-wait_until 5 sent_as "7.00" || fail "paste buffer after Ctrl-C: '$(buffer)'"
+wait_until 10 sent_as "7.00" || fail "paste buffer after Ctrl-C: '$(buffer)'"
 
 T send-keys -t main b h Enter F F
 expect main "FF.00" "FF in base 16"
 T send-keys -t main C-c
 expect main "FF.00 sent to the terminal's clipboard" "confirmation in base 16"
-wait_until 5 sent_as "FF.00" || fail "paste buffer in base 16: '$(buffer)'"
+wait_until 10 sent_as "FF.00" || fail "paste buffer in base 16: '$(buffer)'"
 
 # 2^36 is too long for base 2: the bell, nothing copied. Had a sequence
 # gone out, tmux would have taken it before the bell that follows it.
@@ -47,7 +47,7 @@ expect main "Sorry. Number is too long." "2^36 in base 2"
 expect main "Base 2" "the status row in base 2"
 rung=$(bells) before=$(buffers)
 T send-keys -t main C-c
-wait_until 5 rung_since "$rung" || fail "no bell for a number too long"
+wait_until 10 rung_since "$rung" || fail "no bell for a number too long"
 [ "$(buffers)" = "$before" ] || fail "a number too long was copied: '$(buffer)'"
 screen main | grep -qF "sent to" && fail "a confirmation for a number too long"
 T kill-session -t main
@@ -69,11 +69,11 @@ for type in xterm-256color "$term" vt100 vt220 linux; do
   case $type in
     vt*|linux)
       expect "$name" "This terminal has no clipboard: nothing sent." "$type: the message"
-      wait_until 5 rung_since "$rung" || fail "$type: no bell"
+      wait_until 10 rung_since "$rung" || fail "$type: no bell"
       [ "$(buffers)" = 0 ] && pass "$type: nothing sent" || fail "$type: a sequence was sent: '$(buffer)'" ;;
     *)
       expect "$name" "11.00 sent to the terminal's clipboard" "$type: the message"
-      wait_until 5 sent_as "11.00" && pass "$type: sent" || fail "$type: paste buffer '$(buffer)'"
+      wait_until 10 sent_as "11.00" && pass "$type: sent" || fail "$type: paste buffer '$(buffer)'"
       [ "$(bells)" = "$rung" ] || fail "$type: the bell rang" ;;
   esac
   T kill-session -t "$name"
@@ -84,7 +84,7 @@ start res s
 expect res "Installed in background" "banner"
 expect_prompt res "" "the hosted shell"
 T send-keys -t res 'echo '
-wait_until 5 cursor_after res "${PROMPT}echo " || fail "the start of the command line"
+wait_until 10 cursor_after res "${PROMPT}echo " || fail "the start of the command line"
 T send-keys -t res -H 1b 03
 expect res " | Resident" "pop-up"
 T send-keys -t res 6 Enter 7 '*'

@@ -43,7 +43,7 @@ for name in fifo zero; do
   start "$name"
   if wait_until 10 screen_has "$name" "Desk Calculator"; then
     T send-keys -t "$name" Escape
-    if wait_until 5 exited "$name"; then pass "qel r starts over qel.r0 as a $name and exits 0"
+    if wait_until 10 exited "$name"; then pass "qel r starts over qel.r0 as a $name and exits 0"
     else fail "qel r over a $name did not exit 0 after ESC ($(cat "$WORK/$name/rc" 2>/dev/null))"; fi
   else
     fail "qel r over qel.r0 as a $name never showed the calculator"

@@ -51,7 +51,7 @@ check_forms eight
 # rows_of_y: the shell's screen is back, and yes still prints.
 rows_of_y() { [ "$(screen utf8 | grep -cx y)" -gt 5 ]; }
 T send-keys -t utf8 'clear; timeout 60 yes' Enter
-wait_until 5 rows_of_y || fail "yes does not print"
+wait_until 10 rows_of_y || fail "yes does not print"
 for round in 1 2 3; do
   T send-keys -t utf8 -H 1b 03
   expect utf8 " | Resident" "pop-up $round during a flood"
@@ -59,7 +59,7 @@ for round in 1 2 3; do
   expect utf8 "7.00" "keys in the pop-up during a flood"
   T send-keys -t utf8 Escape
   wait_gone utf8 " | Resident" || fail "ESC $round during a flood"
-  wait_until 5 rows_of_y || fail "the flood's screen after ESC $round"
+  wait_until 10 rows_of_y || fail "the flood's screen after ESC $round"
 done
 T send-keys -t utf8 C-c
 run_command utf8 'clear; echo after the flood' "after the flood" "the shell after the flood" 10

@@ -14,7 +14,7 @@ paste_text() { T set-buffer -- "$2"; T paste-buffer ${3:+"$3"} -t "$1"; }
 no_markers() {
   expect "$1" "$2" "$3"
   T send-keys -t "$1" Enter
-  wait_until 5 sh -c "[ \$(tmux -L '$SOCKET' capture-pane -p -t '$1' | grep -cx '$2') -ge 2 ]" ||
+  wait_until 10 sh -c "[ \$(tmux -L '$SOCKET' capture-pane -p -t '$1' | grep -cx '$2') -ge 2 ]" ||
     fail "$3: cat -v did not print '$2'"
   screen "$1" | grep -qF '[20' && fail "$3: paste markers reached cat -v:"$'\n'"$(screen "$1")"
 }
@@ -63,7 +63,7 @@ T new-session -d -s res -x 80 -y 25 "SHELL=/bin/sh '$QEL' s"
 expect res "Installed in background" "banner"
 expect_prompt res "" "the hosted shell"
 T send-keys -t res 'clear; cat -v' Enter
-wait_until 5 cat_waits || fail "cat -v did not start"
+wait_until 10 cat_waits || fail "cat -v did not start"
 hot_key_c res
 expect res " | Resident" "pop-up over cat -v"
 paste_text res "0x2A" -p
@@ -79,7 +79,7 @@ expect_prompt res "" "the shell after cat -v"
 
 # A program that turns the mode on: the markers still reach it.
 T send-keys -t res "clear; printf '\\033[?2004h'; cat -v" Enter
-wait_until 5 cat_waits || fail "the program with the mode on did not start"
+wait_until 10 cat_waits || fail "the program with the mode on did not start"
 hot_key_c res
 expect res " | Resident" "pop-up over a program with the mode on"
 T send-keys -t res Escape

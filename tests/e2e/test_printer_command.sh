@@ -34,10 +34,10 @@ for how in esc kill; do
     # Keys are read in order: once the memory screen asked for after the
     # print-out shows, the print-out has been written.
     T send-keys -t "$how" 7 '\' h r 1 '\' b
-    wait_until 5 screen_has "$how" "MEMORY Display Mode" || fail "kill: no memory screen after the print-out"
+    wait_until 10 screen_has "$how" "MEMORY Display Mode" || fail "kill: no memory screen after the print-out"
     T kill-session -t "$how"
   fi
-  wait_until 5 session_gone "$how" || fail "$how: qel did not end"
+  wait_until 10 session_gone "$how" || fail "$how: qel did not end"
   if wait_until 10 printed_whole "$how"; then
     pass "$how: the command got the whole print-out after qel and its pane ended"
   else

@@ -92,7 +92,7 @@ wait_gone main "got " || fail "clear after the ESC test"
 T send-keys -t main 'clear; sleep 1; echo done; : > done.flag' Enter
 hot_key_c main
 expect main " | Resident" "pop-up during sleep"
-wait_until 5 test -e "$WORK/done.flag" || fail "the command under the pop-up did not end"
+wait_until 10 test -e "$WORK/done.flag" || fail "the command under the pop-up did not end"
 screen main | grep -q '^done' && fail "output shown over the calculator"
 T send-keys -t main Escape
 expect main "done" "output made while popped up appears after ESC"
@@ -104,7 +104,7 @@ expect main "line 24" "less starts"
 less_modes='#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}'
 # less is drawn whole once its prompt (the file's name) stands on the last
 # row, the cursor after it.
-wait_until 5 cursor_after main "$WORK/lines.txt" || fail "less shows no prompt"
+wait_until 10 cursor_after main "$WORK/lines.txt" || fail "less shows no prompt"
 before=$(picture main "" "$less_modes")
 hot_key_c main
 expect main " | Resident" "pop-up over less"
@@ -181,9 +181,12 @@ modes=$(T display -p -t main '#{alternate_on} #{keypad_cursor_flag} #{keypad_fla
 start q "s=q"
 expect q "Activate with CTRL-ALT-Q" "banner with Q"
 expect_prompt q "" "the shell with s=q"
-# Ctrl-Alt-C reaches the shell (its Ctrl-C ends the line); the command
-# after it runs there.
+# Ctrl-Alt-C reaches the shell: its Ctrl-C ends the line (and drops what
+# was typed after it), so the next command waits for the fresh prompt below.
+new_prompt_below() { at_prompt q && [ "$(T display -p -t q '#{cursor_y}')" -gt "$1" ]; }
+row=$(T display -p -t q '#{cursor_y}')
 hot_key_c q
+wait_until 10 new_prompt_below "$row" || fail "Ctrl-Alt-C with s=q did not reach the shell"
 run_command q 'echo after-ctrl-alt-c' "after-ctrl-alt-c" "a command after Ctrl-Alt-C with s=q"
 screen q | grep -qF " | Resident" && fail "Ctrl-Alt-C popped up with s=q"
 T send-keys -t q -H 1b 11

@@ -24,7 +24,7 @@ T send-keys -t main "clear; stty raw -echo; while [ ! -e go ]; do sleep 0.1; don
 shell_pid=$(ps -o pid= --ppid "$pid" | head -1 | tr -d ' ')
 inner_tty=$(readlink "/proc/$shell_pid/fd/0")
 inner_raw() { stty -a -F "$inner_tty" | grep -q -- '-icanon.*-echo '; }
-wait_until 5 inner_raw || fail "the program's terminal is not raw ($inner_tty)"
+wait_until 10 inner_raw || fail "the program's terminal is not raw ($inner_tty)"
 idle=$(status_kb "$pid" VmHWM)
 read_before=$(keys_read "$pid")
 

@@ -10,15 +10,7 @@ set -u
 state_format='#{cursor_x},#{cursor_y} #{alternate_on}'
 # pop_up_and_back SESSION WHAT: the screen before a pop-up and after ESC
 # must be the same. Called once the screen is complete (at a prompt).
-pop_up_and_back() {
-  local before
-  before=$(picture "$1" -e "$state_format")
-  T send-keys -t "$1" -H 1b 03
-  expect "$1" " | Resident" "$2: pop-up"
-  T send-keys -t "$1" 2 Enter Escape
-  wait_gone "$1" " | Resident" || fail "$2: ESC did not pop the calculator down"
-  back_to "$1" "$before" -e "$state_format" || fail "$2: the screen after ESC differs"
-}
+pop_up_and_back() { round_trip "$1" "$2" "$state_format" 2 Enter; }
 # start SESSION [ENVIRONMENT...]: qel s hosting /bin/sh in a fresh window.
 start() {
   local name=$1; shift
@@ -66,13 +58,13 @@ run hostile clear
 
 # A region, then a shrink to 10 rows before the line feeds.
 run hostile "printf '\\033[15;20r'; : > region.set; sh await.sh -s '10 80'; printf '\\033[10H\\n\\n\\033[S'; printf '\\033[r'; echo region-survived"
-wait_until 5 test -e "$WORK/region.set" || fail "the region was not set"
+wait_until 10 test -e "$WORK/region.set" || fail "the region was not set"
 T resize-window -t hostile -x 80 -y 10
 expect_prompt hostile "region-survived" "region, shrink, line feeds" 15
 T resize-window -t hostile -x 80 -y 25
 # A wide character on a screen one column wide.
 run hostile "clear; : > wide.set; sh await.sh -s '25 1'; printf '\\345\\277\\213\\n'; echo; : > wide.done"
-wait_until 5 test -e "$WORK/wide.set" || fail "the wide-character command did not start"
+wait_until 10 test -e "$WORK/wide.set" || fail "the wide-character command did not start"
 T resize-window -t hostile -x 1 -y 25
 wait_until 15 test -e "$WORK/wide.done" || fail "the wide character was not printed"
 T resize-window -t hostile -x 80 -y 25

@@ -28,7 +28,7 @@ T send-keys -t plain 3 Enter 4 +
 expect plain "7.00" "keys in plain qel"
 pid=$(ps -o pid= --ppid "$(T display -p -t plain '#{pane_pid}')" | head -1 | tr -d ' ')
 kill -TSTP "$pid"
-wait_until 5 stopped "$pid" || fail "SIGTSTP did not stop plain qel"
+wait_until 10 stopped "$pid" || fail "SIGTSTP did not stop plain qel"
 [[ "$(flags plain)" == "0 0 0 1" ]] || fail "plain qel stopped: terminal modes $(flags plain)"
 [[ "$(line_settings plain)" == "$before" ]] || fail "plain qel stopped: line settings not given back"
 T send-keys -t plain fg Enter
@@ -36,7 +36,7 @@ expect plain "ESC to Quit" "plain qel continued: the calculator repainted"
 T send-keys -t plain 2 '*'
 expect plain "14.00" "keys after plain qel continued"
 T send-keys -t plain Escape
-wait_until 5 flags_are plain "0 0 0 1" || fail "plain qel after ESC: terminal modes $(flags plain)"
+wait_until 10 flags_are plain "0 0 0 1" || fail "plain qel after ESC: terminal modes $(flags plain)"
 T send-keys -t plain 'clear; echo "plain $?"' Enter
 expect plain "plain 0" "plain qel's exit status"
 
@@ -49,16 +49,16 @@ pid=$(shell_number plain QEL_RESIDENT)
 # keys and keypad.
 T send-keys -t plain "clear; printf '\\033[?1049h\\033[?1h\\033=\\033[5;10Hfull-screen-marker\\033[H'; read x" Enter
 expect plain "full-screen-marker" "the program's screen"
-wait_until 5 flags_are plain "1 1 1 1" || fail "the program's modes: $(flags plain)"
+wait_until 10 flags_are plain "1 1 1 1" || fail "the program's modes: $(flags plain)"
 
 kill -TSTP "$pid"
-wait_until 5 stopped "$pid" || fail "SIGTSTP did not stop qel"
+wait_until 10 stopped "$pid" || fail "SIGTSTP did not stop qel"
 [[ "$(flags plain)" == "0 0 0 1" ]] || fail "stopped under the program: terminal modes $(flags plain)"
 [[ "$(line_settings plain)" == "$before" ]] || fail "stopped under the program: line settings not given back"
 T send-keys -t plain fg Enter
-wait_until 5 flags_are plain "1 1 1 1" || fail "continued: the program's modes $(flags plain)"
+wait_until 10 flags_are plain "1 1 1 1" || fail "continued: the program's modes $(flags plain)"
 expect plain "full-screen-marker" "continued: the program's screen repainted"
-wait_until 5 raw_again plain || fail "continued: the terminal is not raw again"
+wait_until 10 raw_again plain || fail "continued: the terminal is not raw again"
 hot_key_c plain
 expect plain " | Resident" "the hot key after a continue"
 
@@ -66,7 +66,7 @@ expect plain " | Resident" "the hot key after a continue"
 T send-keys -t plain 3 Enter 4 +
 expect plain "7.00" "keys in the pop-up"
 kill -TSTP "$pid"
-wait_until 5 stopped "$pid" || fail "SIGTSTP did not stop qel over the calculator"
+wait_until 10 stopped "$pid" || fail "SIGTSTP did not stop qel over the calculator"
 [[ "$(flags plain)" == "0 0 0 1" ]] || fail "stopped over the calculator: terminal modes $(flags plain)"
 [[ "$(line_settings plain)" == "$before" ]] || fail "stopped over the calculator: line settings not given back"
 T send-keys -t plain fg Enter
@@ -77,7 +77,7 @@ expect plain "14.00" "keys after a continue over the calculator"
 T send-keys -t plain Escape
 wait_gone plain " | Resident" || fail "ESC after a continue over the calculator"
 expect plain "full-screen-marker" "the program's screen after ESC"
-wait_until 5 flags_are plain "1 1 1 1" || fail "the program's modes after ESC: $(flags plain)"
+wait_until 10 flags_are plain "1 1 1 1" || fail "the program's modes after ESC: $(flags plain)"
 T send-keys -t plain Enter "printf '\\033[?1049l\\033[?1l\\033>'; exit 4" Enter
 expect plain "dash$" "dash's prompt after qel"
 T send-keys -t plain 'echo "status $?"' Enter
@@ -97,7 +97,7 @@ pid=$(shell_number job QEL_RESIDENT)
 kill -TSTP "$pid"
 expect job "Stopped" "bash reports the stop"
 T send-keys -t job fg Enter
-wait_until 5 running "$pid" || fail "fg did not continue qel"
+wait_until 10 running "$pid" || fail "fg did not continue qel"
 wait_gone job "Stopped" || fail "fg: the shell's screen not repainted"
 T send-keys -t job 'echo after-first-fg' Enter
 expect job "after-first-fg" "the shell after fg"
@@ -112,9 +112,9 @@ expect job "after-first-fg" "the shell's screen after ESC"
 kill -STOP "$pid"
 expect job "Stopped" "bash reports SIGSTOP"
 T send-keys -t job fg Enter
-wait_until 5 running "$pid" || fail "fg did not continue qel after SIGSTOP"
+wait_until 10 running "$pid" || fail "fg did not continue qel after SIGSTOP"
 wait_gone job "Stopped" || fail "fg after SIGSTOP: the shell's screen not repainted"
-wait_until 5 raw_again job || fail "fg after SIGSTOP: the terminal is not raw again"
+wait_until 10 raw_again job || fail "fg after SIGSTOP: the terminal is not raw again"
 hot_key_c job
 expect job " | Resident" "the hot key after SIGSTOP and fg"
 T send-keys -t job Escape

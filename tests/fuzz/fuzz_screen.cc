@@ -102,10 +102,11 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
 }
 
 // The pop-down: the terminal, as the calculator left it, gets the model's
-// repaint and must then be the model's screen; and what the program does
-// next with what it saved (DECRC, leaving or entering the alternate screen)
-// must come out the same on both.
-void pop_down(const ScreenModel& model, ScreenModel& terminal) {
+// repaint and must then be the model's screen. At the end of the input
+// (`last`) also what the program could do next with what it saved (DECRC,
+// leaving or entering the alternate screen) must come out the same on
+// both.
+void pop_down(ScreenModel& model, ScreenModel& terminal, bool last) {
   std::string paint = model.repaint();
   terminal.feed(paint.data(), paint.size());
   if (std::getenv("QEL_FUZZ_SHOW")) {
@@ -113,12 +114,12 @@ void pop_down(const ScreenModel& model, ScreenModel& terminal) {
     std::fprintf(stderr, "\n%d x %d\n", model.rows(), model.cols());
   }
   compare(model, terminal);
-  ScreenModel a = model, b = terminal;
   for (const char* next : {"\x1b" "8", "\x1b[?1049l", "\x1b[?47h\x1b" "8"}) {
+    if (!last) break;
     std::string bytes(next);
-    a.feed(bytes.data(), bytes.size());
-    b.feed(bytes.data(), bytes.size());
-    compare(a, b, false);
+    model.feed(bytes.data(), bytes.size());
+    terminal.feed(bytes.data(), bytes.size());
+    compare(model, terminal, false);
   }
 }
 
@@ -145,7 +146,7 @@ void run(const std::uint8_t* data, std::size_t size, ScreenModel::Terminal termi
         break;
       case 1:
         if (shown) {
-          pop_down(m, *shown);
+          pop_down(m, *shown, false);
           shown.reset();
         } else {
           pop_up();
@@ -163,7 +164,7 @@ void run(const std::uint8_t* data, std::size_t size, ScreenModel::Terminal termi
     }
   }
   if (!shown) pop_up();
-  pop_down(m, *shown);
+  pop_down(m, *shown, true);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // least size, the capabilities a terminal type needs, the colour depth.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/terminal/shown_area.h"
@@ -86,10 +87,37 @@ TEST(ColourDepth, FromTheTerminalUnlessNoColourIsAsked) {
   EXPECT_EQ(colour_depth(8), ColourDepth::eight);
   EXPECT_EQ(colour_depth(16), ColourDepth::sixteen);
   EXPECT_EQ(colour_depth(256), ColourDepth::sixteen);
+  // Direct colour: 2^24 colours, or a type that says it takes RGB.
+  EXPECT_EQ(colour_depth(1 << 24), ColourDepth::direct);
+  EXPECT_EQ(colour_depth(256, true), ColourDepth::direct);
+  EXPECT_EQ(colour_depth(8, true), ColourDepth::direct);
+  EXPECT_EQ(colour_depth(0, true), ColourDepth::none);
   EXPECT_FALSE(colour_refused(nullptr));
   EXPECT_FALSE(colour_refused(""));
   EXPECT_TRUE(colour_refused("1"));
   EXPECT_TRUE(colour_refused("0"));  // any value at all
+}
+
+TEST(TerminalStyle, DirectColourSendsEveryPcColourAsRgb) {
+  // The PC's own values, 0xRRGGBB.
+  const int pc[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  auto channel = [](int rgb, int shift) { return (rgb >> shift) & 0xFF; };
+  for (int colour = 0; colour < 16; ++colour) {
+    auto attribute = static_cast<std::uint8_t>(0x80 | (colour & 7) << 4 | colour);
+    TerminalStyle s = terminal_style(attribute, ColourDepth::direct);
+    EXPECT_TRUE(s.blink);
+    EXPECT_FALSE(s.bold || s.reverse || s.hidden) << colour;
+    for (int value : {s.foreground, s.background}) {
+      // Below 256 a direct-colour type may still send a palette number.
+      EXPECT_GE(value, 256) << colour;
+      EXPECT_LT(value, 1 << 24) << colour;
+    }
+    for (int shift : {0, 8, 16}) {
+      EXPECT_NEAR(channel(s.foreground, shift), channel(pc[colour], shift), 1) << colour;
+      EXPECT_NEAR(channel(s.background, shift), channel(pc[colour & 7], shift), 1) << colour;
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,18 @@ using Terminal = ScreenModel::Terminal;
 
 void feed(ScreenModel& m, const std::string& bytes) { m.feed(bytes.data(), bytes.size()); }
 
+// A model standing in for `terminal` in a UTF-8 locale, fed `bytes`.
+ScreenModel fed(Terminal terminal, const std::string& bytes) {
+  ScreenModel m(25, 80);
+  m.set_terminal(terminal, true);
+  feed(m, bytes);
+  return m;
+}
+
+std::string named(const char* name, Terminal terminal) {
+  return std::string(name) + (terminal == Terminal::xterm ? " (xterm)" : " (tmux)");
+}
+
 struct Seen {
   int row, col;
   std::string text;  // of the cursor's row
@@ -77,12 +89,9 @@ TEST(ScreenPopDown, TheProgramsNextOutputLandsAsWithoutThePopUp) {
   };
   for (const Case& c : cases) {
     for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
-      bool xterm = terminal == Terminal::xterm;
-      SCOPED_TRACE(std::string(c.name) + (xterm ? " (xterm)" : " (tmux)"));
-      ScreenModel m(25, 80);
-      m.set_terminal(terminal, true);
-      feed(m, c.before + c.after);
-      const Seen& seen = xterm ? c.xterm : c.tmux;
+      SCOPED_TRACE(named(c.name, terminal));
+      ScreenModel m = fed(terminal, c.before + c.after);
+      const Seen& seen = terminal == Terminal::xterm ? c.xterm : c.tmux;
       int row, col;
       m.cursor(row, col);
       EXPECT_EQ(row, seen.row);
@@ -187,12 +196,8 @@ TEST(ScreenPopDown, EachTerminalsOwnRulesWhereTheyDiffer) {
   };
   for (const Case& c : cases) {
     for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
-      bool xterm = terminal == Terminal::xterm;
-      SCOPED_TRACE(std::string(c.name) + (xterm ? " (xterm)" : " (tmux)"));
-      ScreenModel m(25, 80);
-      m.set_terminal(terminal, true);
-      feed(m, c.output);
-      EXPECT_EQ(m.row_text(c.row), xterm ? c.xterm : c.tmux);
+      SCOPED_TRACE(named(c.name, terminal));
+      EXPECT_EQ(fed(terminal, c.output).row_text(c.row), terminal == Terminal::xterm ? c.xterm : c.tmux);
       expect_pop_down_invisible(terminal, true, c.output, "!");
     }
   }

@@ -58,6 +58,8 @@ bool line_drawing_offers(const std::string& acsc, char key) {
   return false;
 }
 
+bool terminal_takes_rgb() { return has_flag("RGB") || tigetnum("RGB") > 0 || !terminal_string("RGB").empty(); }
+
 std::string terminal_string(const char* name) {
   char* text = tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<char*>(-1)) return {};

@@ -30,5 +30,9 @@ std::string missing_abilities(const TerminalAbilities& abilities);
 // has the letter `key`.
 bool line_drawing_offers(const std::string& acsc, char key);
 
+// Whether the current terminal's type takes colours as RGB values (its RGB
+// capability, as a flag, a number or a string).
+bool terminal_takes_rgb();
+
 // A string capability of the current terminal ("" when it has none).
 std::string terminal_string(const char* name);

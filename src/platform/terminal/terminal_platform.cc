@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <map>
 #include <string_view>
 
 #include <fcntl.h>
@@ -70,6 +71,9 @@ class TerminalPlatform : public Platform {
  private:
   enum class Wake { input, timeout, resize, hang_up };
 
+  void make_screen();
+  void take_line_settings();
+  void suspend_screen();
   void draw(const VideoState& video);
   void draw_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
   void place_cursor(const VideoState& video);
@@ -91,8 +95,9 @@ class TerminalPlatform : public Platform {
   bool utf8_ = false;
   std::array<bool, 128> line_drawing_{};  // the VT100 line letters the terminal's acsc offers
   ColourDepth depth_ = ColourDepth::none;
-  std::array<short, 16 * 8> pairs_{};  // 0 not made yet, -1 none left
-  short next_pair_ = 1;
+  std::map<std::pair<int, int>, short> pairs_;  // by foreground and background; 0 when none was left
+  std::string leave_sequence_, enter_sequence_;  // for the signal handlers
+  std::string exit_clear_;                      // written at the end, after curses
   ShownArea shown_{kScreenRows, kScreenColumns};  // the part of the cell buffer the terminal has room for
   bool redraw_all_ = true;
   bool paste_mode_ = false;  // bracketed paste turned on
@@ -105,12 +110,32 @@ class TerminalPlatform : public Platform {
   LptPorts printers_;                   // the printer ports' open streams
 };
 
+// One curses screen serves every pop-up: made at the first, suspended at
+// each pop-down (endwin) and resumed at the next refresh, which starts from
+// a cleared terminal. Its colour pairs are set up once and stay valid.
 void TerminalPlatform::enter_screen() {
   if (entered_) return;
   // The start-up report belongs to the normal screen, before the switch.
   std::fflush(stdout);
   tcgetattr(STDIN_FILENO, &saved_);
+  // Handlers first, so that curses keeps its own out of the way.
+  arm_terminal_signals(saved_);
+  if (screen_ == nullptr) {
+    make_screen();
+  } else {
+    // The terminal may have been resized while the shell had it.
+    follow_resize();
+  }
+  take_line_settings();
+  set_terminal_leave_sequence(fileno(output_), leave_sequence_, enter_sequence_);
+  entered_ = true;
+  paste_mode_ = false;
+  redraw_all_ = true;
+  cursor_shown_ = -1;
+  shown_ = shown_area(LINES, COLS);
+}
 
+void TerminalPlatform::make_screen() {
   utf8_ = locale_is_utf8();
 
   // Draw on the terminal of standard input even when standard output is
@@ -120,16 +145,38 @@ void TerminalPlatform::enter_screen() {
   if (fd < 0) fd = dup(STDIN_FILENO);
   output_ = fdopen(fd, "w");
 
-  // Handlers first, so that curses keeps its own out of the way.
-  arm_terminal_signals(saved_);
   screen_ = newterm(term_.c_str(), output_, stdin);
   set_term(screen_);
-  raw();
-  noecho();
-  nonl();
   keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
   typeahead(-1);  // every refresh goes out whole
+
+  // Asked for no colour, curses is never told of colours, so that no colour
+  // sequence reaches the terminal: attributes alone, as on a monochrome one.
+  depth_ = ColourDepth::none;
+  pairs_.clear();
+  if (!colour_refused(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK)
+    depth_ = colour_depth(COLORS, terminal_takes_rgb());
+  // What a signal handler writes before giving the modes back. The
+  // alternate screen is blanked first: some terminals keep its rows in the
+  // normal screen when the window grew meanwhile. After a stop the
+  // handler enters the alternate screen again, and the picture is drawn anew.
+  leave_sequence_ = terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
+                    terminal_string("rmcup") + std::string(kPasteModeOff);
+  enter_sequence_ = terminal_string("smcup");
+  // Without an alternate screen, the screen is left cleared with the cursor
+  // at its top left, where curses would leave it on the last row.
+  if (!alternate_screen_) exit_clear_ = terminal_string("clear");
+
+  const std::string acsc = terminal_string("acsc");
+  for (char letter : std::string_view("lqkxmjtuwvn"))
+    line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
+}
+
+void TerminalPlatform::take_line_settings() {
+  raw();
+  noecho();
+  nonl();
   // Raw bytes in: Enter as CR, all eight bits, no flow control.
   termios modes;
   tcgetattr(STDIN_FILENO, &modes);
@@ -138,31 +185,11 @@ void TerminalPlatform::enter_screen() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   def_prog_mode();
   note_terminal_program_modes();
-
-  // Asked for no colour, curses is never told of colours, so that no colour
-  // sequence reaches the terminal: attributes alone, as on a monochrome one.
-  if (!colour_refused(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK)
-    depth_ = colour_depth(COLORS);
-  // What a signal handler writes before giving the modes back. The
-  // alternate screen is blanked first: some terminals keep its rows in the
-  // normal screen when the window grew meanwhile. After a stop the
-  // handler enters the alternate screen again, and the picture is drawn anew.
-  set_terminal_leave_sequence(fd, terminal_string("sgr0") + terminal_string("clear") + terminal_string("cnorm") +
-                                      terminal_string("rmcup") + std::string(kPasteModeOff),
-                              terminal_string("smcup"));
-
-  const std::string acsc = terminal_string("acsc");
-  for (char letter : std::string_view("lqkxmjtuwvn"))
-    line_drawing_[static_cast<unsigned char>(letter)] = line_drawing_offers(acsc, letter);
-
-  entered_ = true;
-  paste_mode_ = false;
-  redraw_all_ = true;
-  cursor_shown_ = -1;
-  shown_ = shown_area(LINES, COLS);
 }
 
-void TerminalPlatform::leave_screen() {
+// The terminal goes back to the shell (resident) as it was found; the
+// curses screen is kept for the next pop-up.
+void TerminalPlatform::suspend_screen() {
   if (!entered_) return;
   set_paste_mode(false);
   entered_ = false;
@@ -170,6 +197,13 @@ void TerminalPlatform::leave_screen() {
   endwin();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
   disarm_terminal_signals();
+}
+
+void TerminalPlatform::leave_screen() {
+  bool shown = entered_;
+  suspend_screen();
+  if (screen_ == nullptr) return;
+  if (shown && !exit_clear_.empty()) write_sequence(exit_clear_);
   delscreen(screen_);
   screen_ = nullptr;
   std::fclose(output_);
@@ -231,7 +265,7 @@ KeyCode TerminalPlatform::read_keystroke(const VideoState& video) {
 void TerminalPlatform::go_background(char hot_key_letter) {
   bool repaint = entered_;
   std::string typed_ahead = decoder_.take_held();
-  leave_screen();
+  suspend_screen();
   if (!host_) {
     std::string error;
     std::fflush(stdout);
@@ -420,15 +454,14 @@ void TerminalPlatform::draw_cell(int row, int column, std::uint8_t ch, std::uint
 }
 
 int TerminalPlatform::colour_pair(int foreground, int background) {
-  short& pair = pairs_[static_cast<std::size_t>(foreground * 8 + (background & 7))];
-  if (pair == 0) {
-    if (next_pair_ < COLOR_PAIRS && init_pair(next_pair_, static_cast<short>(foreground),
-                                              static_cast<short>(background)) == OK)
-      pair = next_pair_++;
-    else
-      pair = -1;
+  auto [at, made] = pairs_.try_emplace({foreground, background}, 0);
+  if (made) {
+    // Direct colours are RGB values, beyond what the short form takes.
+    int number = static_cast<int>(pairs_.size());
+    if (number < COLOR_PAIRS && init_extended_pair(number, foreground, background) == OK)
+      at->second = static_cast<short>(number);
   }
-  return pair < 0 ? 0 : pair;
+  return at->second;
 }
 
 void TerminalPlatform::place_cursor(const VideoState& video) {

@@ -3,16 +3,22 @@
 
 #include <cstdint>
 
-enum class ColourDepth { none, eight, sixteen };
+// `direct`: the terminal takes colours as 0xRRGGBB values, not as palette
+// numbers.
+enum class ColourDepth { none, eight, sixteen, direct };
 
-// The depth for a terminal with `colours` colours (0 without colour).
-ColourDepth colour_depth(int colours);
+// The depth for a terminal with `colours` colours (0 without colour);
+// `rgb` when its type says it takes colours as RGB values. Either that or
+// 2^24 colours is direct colour.
+ColourDepth colour_depth(int colours, bool rgb = false);
 // Whether the environment's NO_COLOR (`value`, nullptr when unset) asks
 // for no colour: any value but the empty one does.
 bool colour_refused(const char* value);
 
 struct TerminalStyle {
-  int foreground = 7;  // terminal colour number (ANSI order); unused without colour
+  // Terminal colour numbers: ANSI order, or 0xRRGGBB with direct colour;
+  // unused without colour.
+  int foreground = 7;
   int background = 0;
   bool bold = false;
   bool blink = false;
@@ -27,3 +33,5 @@ TerminalStyle terminal_style(std::uint8_t attribute, ColourDepth depth);
 
 // The terminal (ANSI) colour number of PC colour 0-15.
 int ansi_colour(int pc_colour);
+// PC colour 0-15 as a direct colour's 0xRRGGBB.
+int rgb_colour(int pc_colour);
