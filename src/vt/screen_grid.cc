@@ -280,7 +280,6 @@ void ScreenModel::write(char32_t c) {
 // in one go: a character needs no width lookup, joins nothing and can cut
 // a wide character only at either end of the part of the run in the row.
 void ScreenModel::print_ascii(const char* text, std::size_t length) {
-  write_text();
   if (tracker_.modes().insert) {
     for (std::size_t i = 0; i < length; ++i) write(static_cast<unsigned char>(text[i]));
     return;
@@ -318,33 +317,46 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
   }
 }
 
-// The characters gathered, as `write` of each: one a cell wide with room
-// after it in the row is written here, anything else by `write`.
-void ScreenModel::write_text() {
-  std::size_t length = text_length_;
-  text_length_ = 0;
+// A batch of characters, as `write` of each: a run of characters a cell
+// wide with room after them in the row is written here, anything else by
+// `write`. A C1 control in UTF-8 takes no cell and does nothing.
+void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   const bool insert = tracker_.modes().insert;
-  const bool graphics = cursor_.g[cursor_.shift];
   const int last = cols_ - 1;
-  for (std::size_t i = 0; i < length; ++i) {
-    char32_t c = text_[i];
-    if (insert || cursor_.wrap_pending || cursor_.col >= last || char_width(c) != 1) {
-      write(c);
-      continue;
+  Pen pen = cursor_.pen, graphics_pen = pen;
+  graphics_pen.flags |= line_drawing;
+  const bool graphics = cursor_.g[cursor_.shift];
+  std::size_t i = 0;
+  while (i < length) {
+    if (!insert && !cursor_.wrap_pending && cursor_.col < last) {
+      auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
+      Cell* cells = r.cells.data();
+      int col = cursor_.col;
+      char32_t written = 0;
+      for (; i < length && col < last; ++i) {
+        char32_t c = text[i];
+        if (c >= 0x80 && c < 0xA0) continue;
+        if (c >= 0x300 && char_width(c) != 1) break;  // every character below U+0300 is a cell wide
+        Cell& cell = cells[col];
+        bool cut = cell.width != 1;
+        cell.ch = c;
+        cell.mark[0] = cell.mark[1] = 0;
+        cell.width = 1;
+        cell.pen = graphics && c < 0x80 ? graphics_pen : pen;
+        if (cut) mend_row(r.cells);
+        written = c;
+        ++col;
+      }
+      if (written != 0) {
+        r.known = true;
+        last_printed_ = written;
+        last_row_ = cursor_.row;
+        last_col_ = col - 1;
+        cursor_.col = col;
+      }
+      if (i == length) break;
     }
-    auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
-    Cell& cell = r.cells[static_cast<std::size_t>(cursor_.col)];
-    bool cut = cell.width != 1;
-    cell.ch = c;
-    cell.mark[0] = cell.mark[1] = 0;
-    cell.width = 1;
-    cell.pen = cursor_.pen;
-    if (graphics && c < 0x80) cell.pen.flags |= line_drawing;
-    if (cut) mend_row(r.cells);
-    r.known = true;
-    last_printed_ = c;
-    last_row_ = cursor_.row;
-    last_col_ = cursor_.col;
-    ++cursor_.col;
+    char32_t c = text[i++];
+    if (c < 0x80 || c >= 0xA0) write(c);
   }
 }

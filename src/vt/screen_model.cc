@@ -124,7 +124,6 @@ void ScreenModel::feed(const char* bytes, std::size_t length) {
     skipped_ += skip;
   }
   parser_.feed(bytes + skip, length - skip, *this);
-  write_text();
 }
 
 std::string ScreenModel::row_text(int row) const {

@@ -132,15 +132,10 @@ class ScreenModel : private OutputHandler {
     bool origin = false;  // origin mode, kept with a saved cursor
   };
 
-  // Characters are gathered and written a batch at a time (`write_text`),
-  // before anything else the output does and at the end of each feed.
-  void print(char32_t c) override {
-    if (c >= 0x80 && c < 0xA0) return;  // a C1 control in UTF-8 takes no cell and does nothing
-    text_[text_length_++] = c;
-    if (text_length_ == kTextBatch) write_text();
-  }
+  // The parser hands characters over a batch at a time (`print_text`).
+  void print(char32_t c) override { print_text(&c, 1); }
+  void print_text(const char32_t* text, std::size_t length) override;
   void print_ascii(const char* text, std::size_t length) override;
-  void write_text();
   void write(char32_t c);  // one character, whatever its width and place
   void control(unsigned char c) override;
   void sequence(const Sequence& s) override;
@@ -198,7 +193,4 @@ class ScreenModel : private OutputHandler {
   int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
   std::string replies_;
-  static constexpr std::size_t kTextBatch = 256;
-  char32_t text_[kTextBatch];
-  std::size_t text_length_ = 0;
 };

@@ -9,7 +9,6 @@
 #include <string_view>
 
 void ScreenModel::control(unsigned char c) {
-  write_text();
   switch (c) {
     case 0x00: case 0x7f:
       return;  // nothing changes
@@ -49,7 +48,6 @@ void ScreenModel::control(unsigned char c) {
 }
 
 void ScreenModel::sequence(const Sequence& s) {
-  write_text();
   tracker_.apply(s);
   if (s.kind == Sequence::Kind::csi) csi(s);
   else escape(s);

@@ -52,33 +52,56 @@ void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& ha
   std::size_t i = 0;
   while (i < length) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (state_ != State::ground || utf8_need_ != 0 || !printable(c)) {
-      // A whole, well-formed UTF-8 character is taken at once; anything
-      // else byte by byte.
-      char32_t code;
-      std::size_t whole;
-      if (c >= 0xC2 && state_ == State::ground && utf8_need_ == 0 && encoding_ != Encoding::eight_bit &&
-          (whole = whole_utf8(bytes + i, length - i, code)) != 0) {
-        handler.print(code);
-        i += whole;
-        continue;
-      }
+    if (state_ != State::ground) {
       byte(c, handler);
       ++i;
       continue;
     }
-    // Plain text: a run of it goes to the handler in one call, a character
-    // among other bytes (random bytes, say) by itself.
-    if (length - i < kAsciiRun || !printable_run(bytes + i)) {
-      handler.print(c);
-      ++i;
-      continue;
+    if (utf8_need_ != 0) {
+      // A continuation byte goes on with the character; any other byte
+      // ends it as malformed and is then read as in text.
+      if (encoding_ == Encoding::eight_bit || (c & 0xC0) == 0x80) {
+        byte(c, handler);
+        ++i;
+        continue;
+      }
+      end_utf8(handler);
     }
-    std::size_t run = i + kAsciiRun;
-    while (run < length && printable(static_cast<unsigned char>(bytes[run]))) ++run;
-    handler.print_ascii(bytes + i, run - i);
-    i = run;
+    if (printable(c)) {
+      // Plain text: a run of it goes to the handler in one call, a
+      // character among other bytes (random bytes, say) by itself.
+      if (length - i < kAsciiRun || !printable_run(bytes + i)) {
+        emit(c, handler);
+        ++i;
+        continue;
+      }
+      std::size_t run = i + kAsciiRun;
+      while (run < length && printable(static_cast<unsigned char>(bytes[run]))) ++run;
+      flush(handler);
+      handler.print_ascii(bytes + i, run - i);
+      i = run;
+    } else if (c >= 0x80) {
+      // A whole, well-formed UTF-8 character is taken at once; anything
+      // else byte by byte.
+      char32_t code;
+      std::size_t whole;
+      if (c >= 0xC2 && encoding_ != Encoding::eight_bit && (whole = whole_utf8(bytes + i, length - i, code)) != 0) {
+        emit(code, handler);
+        i += whole;
+      } else {
+        text_byte(c, handler);
+        ++i;
+      }
+    } else if (c == 0x1b) {
+      state_ = State::escape;
+      start_sequence(Sequence::Kind::escape);
+      ++i;
+    } else {
+      control(c, handler);  // C0 controls and DEL; CAN and SUB leave the state as it is, ground
+      ++i;
+    }
   }
+  flush(handler);
 }
 
 void OutputParser::start_sequence(Sequence::Kind kind) {
@@ -88,7 +111,7 @@ void OutputParser::start_sequence(Sequence::Kind kind) {
 }
 
 void OutputParser::malformed(OutputHandler& handler) {
-  if (encoding_ == Encoding::utf8) handler.print(0xFFFD);
+  if (encoding_ == Encoding::utf8) emit(0xFFFD, handler);
 }
 
 // A UTF-8 sequence cut short by another byte is one malformed piece.
@@ -100,7 +123,7 @@ void OutputParser::end_utf8(OutputHandler& handler) {
 
 void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
   if (encoding_ == Encoding::eight_bit) {
-    if (c >= 0xA0) handler.print(c);
+    if (c >= 0xA0) emit(c, handler);
     return;
   }
   if ((c & 0xC0) == 0x80) {
@@ -113,7 +136,7 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
       bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000) ||
                  utf8_code_ == 0xFFFE || utf8_code_ == 0xFFFF;
       if (bad) malformed(handler);
-      else handler.print(utf8_code_);
+      else emit(utf8_code_, handler);
     }
     return;
   }
@@ -136,7 +159,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
   if (c == 0x18 || c == 0x1a) {
     end_utf8(handler);
     state_ = State::ground;
-    handler.control(c);
+    control(c, handler);
     return;
   }
   if (c == 0x1b && state_ != State::string) {
@@ -152,12 +175,12 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         return;
       }
       end_utf8(handler);
-      if (c < 0x20 || c == 0x7f) handler.control(c);
-      else handler.print(c);
+      if (c < 0x20 || c == 0x7f) control(c, handler);
+      else emit(c, handler);
       return;
     case State::escape:
       if (c < 0x20) {
-        handler.control(c);
+        control(c, handler);
       } else if (c < 0x30) {
         seq_.intermediate = static_cast<char>(c);
         ++seq_.intermediates;
@@ -171,13 +194,14 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
       } else {
         seq_.final = static_cast<char>(c);
         state_ = State::ground;
+        flush(handler);
         handler.sequence(seq_);
       }
       return;
     case State::csi:
     case State::csi_ignore:
       if (c < 0x20) {
-        handler.control(c);  // a control inside a sequence is carried out
+        control(c, handler);  // a control inside a sequence is carried out
         return;
       }
       if (c >= 0x40 && c <= 0x7e) {
@@ -185,7 +209,8 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         state_ = State::ground;
         if (keep) {
           seq_.final = static_cast<char>(c);
-          handler.sequence(seq_);
+          flush(handler);
+        handler.sequence(seq_);
         }
         return;
       }

@@ -54,6 +54,10 @@ class OutputHandler {
  public:
   virtual ~OutputHandler() = default;
   virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD, or not at all)
+  // A run of characters: the same as `print` of each.
+  virtual void print_text(const char32_t* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) print(text[i]);
+  }
   // A run of printable ASCII (0x20-0x7E): the same as `print` of each.
   virtual void print_ascii(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) print(static_cast<unsigned char>(text[i]));
@@ -89,6 +93,21 @@ class OutputParser {
   void end_utf8(OutputHandler& handler);
   void malformed(OutputHandler& handler);
   void text_byte(unsigned char c, OutputHandler& handler);
+  // Characters are gathered and handed over a batch at a time, before
+  // anything else the handler is given and at the end of each feed.
+  void emit(char32_t c, OutputHandler& handler) {
+    text_[text_length_++] = c;
+    if (text_length_ == kTextBatch) flush(handler);
+  }
+  void flush(OutputHandler& handler) {
+    if (text_length_ == 0) return;
+    handler.print_text(text_, text_length_);
+    text_length_ = 0;
+  }
+  void control(unsigned char c, OutputHandler& handler) {
+    flush(handler);
+    handler.control(c);
+  }
 
   Encoding encoding_ = Encoding::utf8;
   State state_ = State::ground;
@@ -97,6 +116,9 @@ class OutputParser {
   int utf8_need_ = 0;
   char32_t utf8_code_ = 0;
   char32_t utf8_min_ = 0;
+  static constexpr std::size_t kTextBatch = 256;
+  char32_t text_[kTextBatch];
+  std::size_t text_length_ = 0;
 };
 
 // Follows the modes from the sequences. The scroll region needs the
