@@ -152,7 +152,14 @@ void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
   n = std::min(n, to - from + 1);
   auto& rows = screen();
   if (into_history && from == 0 && !alternate_) keep_in_history(n);
-  std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
+  if (n == 1) {
+    // A line feed: one pass of moves, where a rotate swaps.
+    Row first = std::move(rows[static_cast<std::size_t>(from)]);
+    std::move(rows.begin() + from + 1, rows.begin() + to + 1, rows.begin() + from);
+    rows[static_cast<std::size_t>(to)] = std::move(first);
+  } else {
+    std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
+  }
   clear_rows(to - n + 1, to + 1);
 }
 
@@ -160,7 +167,13 @@ void ScreenModel::scroll_down(int from, int to, int n) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   auto& rows = screen();
-  std::rotate(rows.begin() + from, rows.begin() + to + 1 - n, rows.begin() + to + 1);
+  if (n == 1) {
+    Row last = std::move(rows[static_cast<std::size_t>(to)]);
+    std::move_backward(rows.begin() + from, rows.begin() + to, rows.begin() + to + 1);
+    rows[static_cast<std::size_t>(from)] = std::move(last);
+  } else {
+    std::rotate(rows.begin() + from, rows.begin() + to + 1 - n, rows.begin() + to + 1);
+  }
   clear_rows(from, from + n);
 }
 
@@ -180,7 +193,12 @@ void ScreenModel::clear_cells(int row, int from, int to) {
   to = std::min(to, cols_);
   if (from >= to) return;
   auto& r = screen()[static_cast<std::size_t>(row)];
-  fill_cells(r.cells.data() + from, static_cast<std::size_t>(to - from), blank());
+  // Copied from a row of blanks kept for the purpose: one copy for the
+  // whole stretch.
+  Cell b = blank();
+  if (blank_row_.size() != static_cast<std::size_t>(cols_) || !(blank_row_[0] == b))
+    blank_row_.assign(static_cast<std::size_t>(cols_), b);
+  std::copy(blank_row_.begin(), blank_row_.begin() + (to - from), r.cells.begin() + from);
   if ((from > 0 && r.cells[static_cast<std::size_t>(from - 1)].width == 2) ||
       (to < cols_ && r.cells[static_cast<std::size_t>(to)].width == 0))
     mend_row(r.cells);
@@ -323,8 +341,12 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
 void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   const bool insert = tracker_.modes().insert;
   const int last = cols_ - 1;
-  Pen pen = cursor_.pen, graphics_pen = pen;
-  graphics_pen.flags |= line_drawing;
+  // The cell written, but for its character: in the DEC special graphics
+  // set an ASCII character is marked as drawn in it.
+  Cell plain;
+  plain.pen = cursor_.pen;
+  Cell drawn = plain;
+  drawn.pen.flags |= line_drawing;
   const bool graphics = cursor_.g[cursor_.shift];
   std::size_t i = 0;
   while (i < length) {
@@ -339,10 +361,8 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
         if (c >= 0x300 && char_width(c) != 1) break;  // every character below U+0300 is a cell wide
         Cell& cell = cells[col];
         bool cut = cell.width != 1;
+        cell = graphics && c < 0x80 ? drawn : plain;
         cell.ch = c;
-        cell.mark[0] = cell.mark[1] = 0;
-        cell.width = 1;
-        cell.pen = graphics && c < 0x80 ? graphics_pen : pen;
         if (cut) mend_row(r.cells);
         written = c;
         ++col;

@@ -193,4 +193,5 @@ class ScreenModel : private OutputHandler {
   int last_row_ = 0, last_col_ = 0;
   std::size_t skipped_ = 0;
   std::string replies_;
+  std::vector<Cell> blank_row_;  // cols_ copies of the last blank erased with
 };

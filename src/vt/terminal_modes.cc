@@ -51,57 +51,98 @@ std::string private_set(int mode, bool on) {
 void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& handler) {
   std::size_t i = 0;
   while (i < length) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (state_ != State::ground) {
-      byte(c, handler);
-      ++i;
-      continue;
+    if (state_ == State::ground && (utf8_need_ == 0 || encoding_ != Encoding::eight_bit)) {
+      i = text(bytes, i, length, handler);
+      if (i == length) break;
     }
-    if (utf8_need_ != 0) {
-      // A continuation byte goes on with the character; any other byte
-      // ends it as malformed and is then read as in text.
-      if (encoding_ == Encoding::eight_bit || (c & 0xC0) == 0x80) {
-        byte(c, handler);
+    byte(static_cast<unsigned char>(bytes[i]), handler);
+    ++i;
+  }
+  flush(handler);
+}
+
+// Text from `i`, up to the end or to an ESC; returns where it stopped. The
+// same as `byte` of each, with the state in locals.
+std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t length, OutputHandler& handler) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  const bool utf8 = encoding_ != Encoding::eight_bit;
+  const bool show_malformed = encoding_ == Encoding::utf8;
+  char32_t* out = text_;
+  std::size_t n = text_length_;
+  int need = utf8_need_;
+  char32_t code = utf8_code_, least = utf8_min_;
+  auto hand_over = [&] {
+    text_length_ = n;
+    flush(handler);
+    n = 0;
+  };
+  while (i < length) {
+    if (n + 2 > kTextBatch) hand_over();  // room for a malformed piece and a character
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (need != 0) {
+      if ((c & 0xC0) == 0x80) {
+        code = (code << 6) | (c & 0x3F);
         ++i;
+        if (--need == 0) {
+          bool bad = code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) || code == 0xFFFE ||
+                     code == 0xFFFF;
+          if (!bad) out[n++] = code;
+          else if (show_malformed) out[n++] = 0xFFFD;
+        }
         continue;
       }
-      end_utf8(handler);
+      // Any other byte ends the character as malformed and is then read
+      // as in text.
+      need = 0;
+      if (show_malformed) out[n++] = 0xFFFD;
     }
     if (printable(c)) {
       // Plain text: a run of it goes to the handler in one call, a
       // character among other bytes (random bytes, say) by itself.
       if (length - i < kAsciiRun || !printable_run(bytes + i)) {
-        emit(c, handler);
+        out[n++] = c;
         ++i;
         continue;
       }
       std::size_t run = i + kAsciiRun;
       while (run < length && printable(static_cast<unsigned char>(bytes[run]))) ++run;
-      flush(handler);
+      hand_over();
       handler.print_ascii(bytes + i, run - i);
       i = run;
-    } else if (c >= 0x80) {
-      // A whole, well-formed UTF-8 character is taken at once; anything
-      // else byte by byte.
-      char32_t code;
-      std::size_t whole;
-      if (c >= 0xC2 && encoding_ != Encoding::eight_bit && (whole = whole_utf8(bytes + i, length - i, code)) != 0) {
-        emit(code, handler);
-        i += whole;
-      } else {
-        text_byte(c, handler);
-        ++i;
-      }
-    } else if (c == 0x1b) {
-      state_ = State::escape;
-      start_sequence(Sequence::Kind::escape);
+    } else if (c < 0x80) {
+      if (c == 0x1b) break;
+      hand_over();
+      handler.control(c);  // C0 controls and DEL; CAN and SUB leave the state as it is
+      ++i;
+    } else if (!utf8) {
+      if (c >= 0xA0) out[n++] = c;
+      ++i;
+    } else if (c < 0xC0 || c >= 0xFE) {
+      if (show_malformed) out[n++] = 0xFFFD;  // a continuation byte with nothing to continue, or FEh, FFh
       ++i;
     } else {
-      control(c, handler);  // C0 controls and DEL; CAN and SUB leave the state as it is, ground
-      ++i;
+      // A whole, well-formed UTF-8 character is taken at once; any other
+      // lead byte starts one read byte by byte: the continuation bytes it
+      // announces, and the least value that needs that many (below it the
+      // form is overlong).
+      char32_t whole_code;
+      std::size_t whole = c >= 0xC2 ? whole_utf8(bytes + i, length - i, whole_code) : 0;
+      if (whole != 0) {
+        out[n++] = whole_code;
+        i += whole;
+      } else {
+        need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : 5;
+        code = c & (0x3Fu >> need);
+        least = kLeast[need];
+        ++i;
+      }
     }
   }
-  flush(handler);
+  text_length_ = n;
+  utf8_need_ = need;
+  utf8_code_ = code;
+  utf8_min_ = least;
+  return i;
 }
 
 void OutputParser::start_sequence(Sequence::Kind kind) {
@@ -141,14 +182,18 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
     return;
   }
   end_utf8(handler);
-  // The continuation bytes a lead byte announces, and the least value that
-  // needs that many (below it the form is overlong).
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-  int need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : c < 0xFE ? 5 : 0;
-  if (need == 0) {
+  if (c >= 0xFE) {
     malformed(handler);
     return;
   }
+  start_utf8(c);
+}
+
+// A lead byte, C0h-FDh: the continuation bytes it announces, and the least
+// value that needs that many (below it the form is overlong).
+void OutputParser::start_utf8(unsigned char c) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  int need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : 5;
   utf8_need_ = need;
   utf8_code_ = c & (0x3Fu >> need);
   utf8_min_ = kLeast[need];
