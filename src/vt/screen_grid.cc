@@ -342,12 +342,11 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   const bool insert = tracker_.modes().insert;
   const int last = cols_ - 1;
   // The cell written, but for its character: in the DEC special graphics
-  // set an ASCII character is marked as drawn in it.
-  Cell plain;
-  plain.pen = cursor_.pen;
-  Cell drawn = plain;
-  drawn.pen.flags |= line_drawing;
-  const bool graphics = cursor_.g[cursor_.shift];
+  // set an ASCII character is marked as drawn in it. Indexed by whether the
+  // character is ASCII, not chosen by a branch.
+  Cell written_as[2];
+  written_as[0].pen = written_as[1].pen = cursor_.pen;
+  if (cursor_.g[cursor_.shift]) written_as[1].pen.flags |= line_drawing;
   std::size_t i = 0;
   while (i < length) {
     if (!insert && !cursor_.wrap_pending && cursor_.col < last) {
@@ -357,11 +356,11 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
       char32_t written = 0;
       for (; i < length && col < last; ++i) {
         char32_t c = text[i];
-        if (c >= 0x80 && c < 0xA0) continue;
-        if (c >= 0x300 && char_width(c) != 1) break;  // every character below U+0300 is a cell wide
+        if (c - 0x80 < 0x20) continue;
+        if (char_width(c) != 1) break;
         Cell& cell = cells[col];
         bool cut = cell.width != 1;
-        cell = graphics && c < 0x80 ? drawn : plain;
+        cell = written_as[c < 0x80];
         cell.ch = c;
         if (cut) mend_row(r.cells);
         written = c;

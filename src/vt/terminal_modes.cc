@@ -25,10 +25,43 @@ bool printable_run(const char* at) {
 // formed (a lead byte C2-F4, all its continuation bytes, no overlong form,
 // surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF), with its
 // value in `code`; 0 otherwise.
+// The continuation bytes a lead byte C0h-FDh announces, by the byte less
+// C0h: looked up, not found by a chain of comparisons that random bytes
+// send every way.
+constexpr std::uint8_t kLeadNeed[] = {
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 0, 0,
+};
+
+// What a byte in text is by itself, in each encoding: a character (the
+// byte's own, or U+FFFD for a byte no character can start with), kNothing
+// for one that is passed over, or 0 for a byte that needs more than that
+// (a control, ESC, a lead byte).
+constexpr std::uint32_t kNothing = 0x80000000u;
+struct ByteValues {
+  std::uint32_t v[256];
+};
+
+constexpr ByteValues byte_values(OutputParser::Encoding encoding) {
+  ByteValues t{};
+  for (unsigned c = 0x20; c < 0x7f; ++c) t.v[c] = c;
+  for (unsigned c = 0x80; c < 0x100; ++c) {
+    if (encoding == OutputParser::Encoding::eight_bit) t.v[c] = c >= 0xA0 ? c : kNothing;
+    else if (c < 0xC0 || c >= 0xFE) t.v[c] = encoding == OutputParser::Encoding::utf8 ? 0xFFFD : kNothing;
+  }
+  return t;
+}
+
+constexpr ByteValues kByteValues[] = {
+    byte_values(OutputParser::Encoding::utf8),
+    byte_values(OutputParser::Encoding::utf8_dropping_malformed),
+    byte_values(OutputParser::Encoding::eight_bit),
+};
+
 std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
   static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
   unsigned char lead = static_cast<unsigned char>(at[0]);
-  std::size_t need = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+  std::size_t need = lead >= 0xC2 && lead < 0xF5 ? kLeadNeed[lead - 0xC0] : 0;
   if (need == 0 || left <= need) return 0;
   char32_t v = lead & (0x3Fu >> need);
   for (std::size_t k = 1; k <= need; ++k) {
@@ -65,8 +98,8 @@ void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& ha
 // same as `byte` of each, with the state in locals.
 std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t length, OutputHandler& handler) {
   static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-  const bool utf8 = encoding_ != Encoding::eight_bit;
   const bool show_malformed = encoding_ == Encoding::utf8;
+  const std::uint32_t* values = kByteValues[static_cast<int>(encoding_)].v;
   char32_t* out = text_;
   std::size_t n = text_length_;
   int need = utf8_need_;
@@ -96,29 +129,26 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
       need = 0;
       if (show_malformed) out[n++] = 0xFFFD;
     }
-    if (printable(c)) {
-      // Plain text: a run of it goes to the handler in one call, a
-      // character among other bytes (random bytes, say) by itself.
-      if (length - i < kAsciiRun || !printable_run(bytes + i)) {
-        out[n++] = c;
-        ++i;
-        continue;
-      }
+    // Plain text: a run of it goes to the handler in one call.
+    if (length - i >= kAsciiRun && printable_run(bytes + i)) {
       std::size_t run = i + kAsciiRun;
       while (run < length && printable(static_cast<unsigned char>(bytes[run]))) ++run;
       hand_over();
       handler.print_ascii(bytes + i, run - i);
       i = run;
+      continue;
+    }
+    // A byte that is a character by itself (or passed over) is stored
+    // without a branch on which it is.
+    std::uint32_t value = values[c];
+    if (value != 0) {
+      out[n] = value;
+      n += 1 - (value >> 31);
+      ++i;
     } else if (c < 0x80) {
       if (c == 0x1b) break;
       hand_over();
       handler.control(c);  // C0 controls and DEL; CAN and SUB leave the state as it is
-      ++i;
-    } else if (!utf8) {
-      if (c >= 0xA0) out[n++] = c;
-      ++i;
-    } else if (c < 0xC0 || c >= 0xFE) {
-      if (show_malformed) out[n++] = 0xFFFD;  // a continuation byte with nothing to continue, or FEh, FFh
       ++i;
     } else {
       // A whole, well-formed UTF-8 character is taken at once; any other
@@ -126,12 +156,12 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
       // announces, and the least value that needs that many (below it the
       // form is overlong).
       char32_t whole_code;
-      std::size_t whole = c >= 0xC2 ? whole_utf8(bytes + i, length - i, whole_code) : 0;
+      std::size_t whole = whole_utf8(bytes + i, length - i, whole_code);
       if (whole != 0) {
         out[n++] = whole_code;
         i += whole;
       } else {
-        need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : 5;
+        need = kLeadNeed[c - 0xC0];
         code = c & (0x3Fu >> need);
         least = kLeast[need];
         ++i;
@@ -145,8 +175,16 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
   return i;
 }
 
+// Only the parameters the last sequence used are cleared: past `count`
+// they are all as a fresh Sequence has them.
 void OutputParser::start_sequence(Sequence::Kind kind) {
-  seq_ = Sequence{};
+  for (int k = 0; k < seq_.count; ++k) {
+    seq_.values[k] = 0;
+    seq_.sub[k] = false;
+  }
+  seq_.count = 0;
+  seq_.prefix = seq_.intermediate = seq_.final = 0;
+  seq_.intermediates = 0;
   seq_.kind = kind;
   overflow_ = false;
 }
