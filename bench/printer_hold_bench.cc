@@ -98,7 +98,9 @@ void measure_print_outs(Holds& h) {
 void end_commands(const std::string& file) {
   usleep(300 * 1000);
   std::ifstream in(file);
-  for (long pid; in >> pid;) kill(static_cast<pid_t>(pid), SIGTERM);
+  for (long pid; in >> pid;) {
+    if (pid > 1) kill(static_cast<pid_t>(pid), SIGTERM);  // never a process group, never init
+  }
   unlink(file.c_str());
 }
 

@@ -19,7 +19,16 @@ SOCKET=$(basename "$0" .sh)
 SOCKET="qel-${SOCKET#test_}"
 SOCKET="${SOCKET//_/-}-$$"
 WORK=$(mktemp -d)
-T() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+# The server, started by the first new session with the script's
+# environment, stays up between sessions: a server that ends with its last
+# session could still be going away when the next session is asked of it.
+T() {
+  if [ "${1-}" = new-session ]; then
+    tmux -L "$SOCKET" -f /dev/null "$@" \; set -s exit-empty off
+  else
+    tmux -L "$SOCKET" -f /dev/null "$@"
+  fi
+}
 # A script with more to clear away defines its own cleanup.
 cleanup() { T kill-server 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT

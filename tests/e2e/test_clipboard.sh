@@ -58,7 +58,7 @@ T kill-session -t main
 # message is drawn after the sequence would have gone out.
 for type in xterm-256color "$term" vt100 vt220 linux; do
   infocmp "$type" >/dev/null 2>&1 || { echo "skip: no terminfo entry for $type"; continue; }
-  T delete-buffer 2>/dev/null
+  while T delete-buffer 2>/dev/null; do :; done
   rung=$(bells)
   name=${type//[^a-z0-9]/-}
   start "$name" r "$type"

@@ -120,7 +120,7 @@ fi
 start unknown 80 25 qel-no-such-terminal
 if wait_until 10 has_exited unknown; then
   exit_code_is unknown 2
-  if grep -q "unknown terminal type 'qel-no-such-terminal'" "$WORK/unknown/stderr"; then
+  if grep -qF "TERM=qel-no-such-terminal is not a terminal type this system knows" "$WORK/unknown/stderr"; then
     pass "unknown: message on standard error"
   else
     fail "unknown: stderr was '$(cat "$WORK/unknown/stderr")'"

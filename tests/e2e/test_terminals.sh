@@ -133,7 +133,7 @@ for switches in "" s; do
     ended_with "$name" 2 "TERM=$type qel $switches"
     err=$(cat "$WORK/$name.err")
     case $type in
-      unknown) want="qel: unknown terminal type 'unknown' (not in the terminal database, or generic: gn)" ;;
+      unknown) want="qel: TERM=unknown is a generic type" ;;
       lpr) want="qel: terminal type 'lpr' cannot draw the screen: hard-copy (hc), no cursor addressing (cup), no screen clearing (clear)" ;;
       *) want="qel: terminal type '$type' cannot draw the screen: no cursor addressing (cup), no screen clearing (clear)" ;;
     esac

@@ -423,6 +423,7 @@ TEST_F(PrinterPorts, SlowOrStuckPrintersNeverHoldTheCalculator) {
       std::vector<pid_t> commands = written_pids(pid_file, started);
       EXPECT_EQ(commands.size(), started);
       for (pid_t command : commands) {
+        ASSERT_GT(command, 1);  // never a process group, never init
         EXPECT_EQ(kill(command, SIGTERM), 0) << "the command still runs after the port closed";
       }
     }

@@ -65,7 +65,16 @@ TEST(TerminalAbilities, TerminalTypesFromTheDatabase) {
               "clearing (clear)");
   }
   EXPECT_FALSE(terminal_type_known("qel-no-such-terminal", error));
-  EXPECT_EQ(error, "unknown terminal type 'qel-no-such-terminal' (not in the terminal database, or generic: gn)");
+  EXPECT_EQ(error, "TERM=qel-no-such-terminal is not a terminal type this system knows");
+  EXPECT_FALSE(terminal_type_known("../xterm", error));
+  EXPECT_EQ(error, "TERM=../xterm is not a terminal type this system knows");
+  // A control character in the name is not passed on to the terminal.
+  EXPECT_FALSE(terminal_type_known("no\033[2Jsuch", error));
+  EXPECT_EQ(error, "TERM=no?[2Jsuch is not a terminal type this system knows");
+  // The generic entry that the small database holds too.
+  if (!terminal_type_known("unknown", error)) {
+    EXPECT_EQ(error, "TERM=unknown is a generic type");
+  }
 }
 
 TEST(TerminalAbilities, LineDrawingLettersOfTheTerminal) {

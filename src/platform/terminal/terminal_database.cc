@@ -1,13 +1,69 @@
 // terminfo look-ups.
 #include "platform/terminal/terminal_database.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <curses.h>
 #include <term.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 bool has_flag(const char* name) { return tigetflag(name) > 0; }
+
+// The directories the library searches, in its order: TERMINFO,
+// ~/.terminfo, TERMINFO_DIRS (an empty member standing for the system's
+// own), then the system's own.
+std::vector<std::string> terminfo_directories() {
+  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+  std::vector<std::string> dirs;
+  if (const char* t = std::getenv("TERMINFO"); t && *t) dirs.push_back(t);
+  if (const char* home = std::getenv("HOME"); home && *home) dirs.push_back(std::string(home) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list && *list) {
+    std::string all = list;
+    for (std::size_t start = 0;;) {
+      std::size_t end = all.find(':', start);
+      std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (dir.empty()) dirs.insert(dirs.end(), system.begin(), system.end());
+      else dirs.push_back(dir);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  dirs.insert(dirs.end(), system.begin(), system.end());
+  return dirs;
+}
+
+// Whether the database holds an entry of this name: the library refuses a
+// generic type just as it refuses a name it does not know, and only the
+// entry's file tells them apart. It is looked for under its first letter
+// and under that letter's hexadecimal code, as the library files it.
+bool terminfo_entry_exists(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return false;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+  struct stat st;
+  for (const std::string& dir : terminfo_directories()) {
+    for (const std::string& sub : {std::string(1, name[0]), std::string(hex)}) {
+      if (stat((dir + "/" + sub + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+  }
+  return false;
+}
+
+// The name as it may be shown: the environment's bytes, with anything that
+// is not printable ASCII shown as '?', so that no control reaches the
+// terminal through the message.
+std::string shown_name(const std::string& term) {
+  std::string shown = term.substr(0, 64);
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7E) c = '?';
+  }
+  return shown;
+}
 }  // namespace
 
 std::string missing_abilities(const TerminalAbilities& abilities) {
@@ -30,8 +86,9 @@ bool terminal_type_known(const std::string& term, std::string& error, bool* alte
   if (!accepted && cur_term == previous) {
     // Nothing was read. The library says the same of a generic type (gn)
     // as of a name it does not know.
-    error = status == -1 ? "the terminal database cannot be found"
-                         : "unknown terminal type '" + term + "' (not in the terminal database, or generic: gn)";
+    if (status == -1) error = "the terminal database cannot be found";
+    else if (terminfo_entry_exists(term)) error = "TERM=" + shown_name(term) + " is a generic type";
+    else error = "TERM=" + shown_name(term) + " is not a terminal type this system knows";
     return false;
   }
   // The entry was read, also when the library refused it (a hard-copy one).
@@ -45,7 +102,7 @@ bool terminal_type_known(const std::string& term, std::string& error, bool* alte
   std::string missing = missing_abilities(abilities);
   if (missing.empty() && !accepted) missing = "refused by the curses library";
   if (!missing.empty()) {
-    error = "terminal type '" + term + "' cannot draw the screen: " + missing;
+    error = "terminal type '" + shown_name(term) + "' cannot draw the screen: " + missing;
     return false;
   }
   return true;
