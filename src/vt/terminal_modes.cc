@@ -58,8 +58,17 @@ constexpr ByteValues kByteValues[] = {
     byte_values(OutputParser::Encoding::eight_bit),
 };
 
+// The least value that needs so many continuation bytes: below it the form
+// is overlong.
+constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+
+// Whether a decoded value is a character shown as such: not overlong, no
+// surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF.
+bool well_formed(char32_t v, char32_t least) {
+  return v >= least && v <= 0x10FFFF && !(v >= 0xD800 && v < 0xE000) && v != 0xFFFE && v != 0xFFFF;
+}
+
 std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
   unsigned char lead = static_cast<unsigned char>(at[0]);
   std::size_t need = lead >= 0xC2 && lead < 0xF5 ? kLeadNeed[lead - 0xC0] : 0;
   if (need == 0 || left <= need) return 0;
@@ -69,7 +78,7 @@ std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
     if ((b & 0xC0) != 0x80) return 0;
     v = (v << 6) | (b & 0x3F);
   }
-  if (v < kLeast[need] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000) || v == 0xFFFE || v == 0xFFFF) return 0;
+  if (!well_formed(v, kLeast[need])) return 0;
   code = v;
   return need + 1;
 }
@@ -97,7 +106,6 @@ void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& ha
 // Text from `i`, up to the end or to an ESC; returns where it stopped. The
 // same as `byte` of each, with the state in locals.
 std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t length, OutputHandler& handler) {
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
   const bool show_malformed = encoding_ == Encoding::utf8;
   const std::uint32_t* values = kByteValues[static_cast<int>(encoding_)].v;
   char32_t* out = text_;
@@ -117,9 +125,7 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
         code = (code << 6) | (c & 0x3F);
         ++i;
         if (--need == 0) {
-          bool bad = code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) || code == 0xFFFE ||
-                     code == 0xFFFF;
-          if (!bad) out[n++] = code;
+          if (well_formed(code, least)) out[n++] = code;
           else if (show_malformed) out[n++] = 0xFFFD;
         }
         continue;
@@ -212,10 +218,8 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
     }
     utf8_code_ = (utf8_code_ << 6) | (c & 0x3F);
     if (--utf8_need_ == 0) {
-      bool bad = utf8_code_ < utf8_min_ || utf8_code_ > 0x10FFFF || (utf8_code_ >= 0xD800 && utf8_code_ < 0xE000) ||
-                 utf8_code_ == 0xFFFE || utf8_code_ == 0xFFFF;
-      if (bad) malformed(handler);
-      else emit(utf8_code_, handler);
+      if (well_formed(utf8_code_, utf8_min_)) emit(utf8_code_, handler);
+      else malformed(handler);
     }
     return;
   }
@@ -230,8 +234,7 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
 // A lead byte, C0h-FDh: the continuation bytes it announces, and the least
 // value that needs that many (below it the form is overlong).
 void OutputParser::start_utf8(unsigned char c) {
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-  int need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF8 ? 3 : c < 0xFC ? 4 : 5;
+  int need = kLeadNeed[c - 0xC0];
   utf8_need_ = need;
   utf8_code_ = c & (0x3Fu >> need);
   utf8_min_ = kLeast[need];
