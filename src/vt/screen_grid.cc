@@ -78,18 +78,6 @@ inline int char_width(char32_t c) {
 }
 }  // namespace
 
-// One cell written, then copied in doubling blocks: a few wide copies where
-// a cell-by-cell fill of the 20-byte cell is slow.
-void fill_cells(ScreenModel::Cell* at, std::size_t n, const ScreenModel::Cell& cell) {
-  if (n == 0) return;
-  at[0] = cell;
-  for (std::size_t done = 1; done < n;) {
-    std::size_t k = std::min(done, n - done);
-    std::copy(at, at + k, at + done);
-    done += k;
-  }
-}
-
 // A wide character loses both halves when either is overwritten or erased;
 // the half left over becomes a blank of the default colours, as on the
 // terminal.

@@ -8,7 +8,5 @@
 #include "vt/screen_model.h"
 #include "vt/utf8.h"
 
-// `n` cells from `at` set to `cell`.
-void fill_cells(ScreenModel::Cell* at, std::size_t n, const ScreenModel::Cell& cell);
 // A wide character loses both halves when either is overwritten or erased.
 void mend_row(std::vector<ScreenModel::Cell>& cells);
