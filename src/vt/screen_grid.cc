@@ -175,7 +175,6 @@ void ScreenModel::reverse_line_feed() {
   else if (cursor_.row > 0) --cursor_.row;
 }
 
-
 void ScreenModel::clear_cells(int row, int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, cols_);

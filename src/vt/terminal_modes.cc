@@ -21,10 +21,6 @@ bool printable_run(const char* at) {
   return ((x | (x - 0x20 * ones) | (x + ones)) & high) == 0;
 }
 
-// The length of the UTF-8 character at `at` when it is whole and well
-// formed (a lead byte C2-F4, all its continuation bytes, no overlong form,
-// surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF), with its
-// value in `code`; 0 otherwise.
 // The continuation bytes a lead byte C0h-FDh announces, by the byte less
 // C0h: looked up, not found by a chain of comparisons that random bytes
 // send every way.
@@ -68,6 +64,10 @@ bool well_formed(char32_t v, char32_t least) {
   return v >= least && v <= 0x10FFFF && !(v >= 0xD800 && v < 0xE000) && v != 0xFFFE && v != 0xFFFF;
 }
 
+// The length of the UTF-8 character at `at` when it is whole and well
+// formed (a lead byte C2-F4, all its continuation bytes, no overlong form,
+// surrogate or noncharacter U+FFFE/U+FFFF, nothing above U+10FFFF), with its
+// value in `code`; 0 otherwise.
 std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
   unsigned char lead = static_cast<unsigned char>(at[0]);
   std::size_t need = lead >= 0xC2 && lead < 0xF5 ? kLeadNeed[lead - 0xC0] : 0;
@@ -82,6 +82,18 @@ std::size_t whole_utf8(const char* at, std::size_t left, char32_t& code) {
   code = v;
   return need + 1;
 }
+
+// A lead byte, C0h-FDh, begins a character read byte by byte: the
+// continuation bytes it announces, its bits so far, and the least value
+// that needs that many (below it the form is overlong).
+void begin_utf8(unsigned char lead, int& need, char32_t& code, char32_t& least) {
+  need = kLeadNeed[lead - 0xC0];
+  code = lead & (0x3Fu >> need);
+  least = kLeast[need];
+}
+
+// The bit of the mouse encodings 1005, 1006 and 1015 in a set of them.
+int mouse_encoding_bit(int encoding) { return encoding == 1005 ? 1 : encoding == 1006 ? 2 : 4; }
 
 std::string private_set(int mode, bool on) {
   char text[24];
@@ -158,18 +170,14 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
       ++i;
     } else {
       // A whole, well-formed UTF-8 character is taken at once; any other
-      // lead byte starts one read byte by byte: the continuation bytes it
-      // announces, and the least value that needs that many (below it the
-      // form is overlong).
+      // lead byte starts one read byte by byte.
       char32_t whole_code;
       std::size_t whole = whole_utf8(bytes + i, length - i, whole_code);
       if (whole != 0) {
         out[n++] = whole_code;
         i += whole;
       } else {
-        need = kLeadNeed[c - 0xC0];
-        code = c & (0x3Fu >> need);
-        least = kLeast[need];
+        begin_utf8(c, need, code, least);
         ++i;
       }
     }
@@ -231,14 +239,7 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
   start_utf8(c);
 }
 
-// A lead byte, C0h-FDh: the continuation bytes it announces, and the least
-// value that needs that many (below it the form is overlong).
-void OutputParser::start_utf8(unsigned char c) {
-  int need = kLeadNeed[c - 0xC0];
-  utf8_need_ = need;
-  utf8_code_ = c & (0x3Fu >> need);
-  utf8_min_ = kLeast[need];
-}
+void OutputParser::start_utf8(unsigned char c) { begin_utf8(c, utf8_need_, utf8_code_, utf8_min_); }
 
 void OutputParser::byte(unsigned char c, OutputHandler& handler) {
   // CAN and SUB end any sequence; ESC starts a new one anywhere.
@@ -296,7 +297,7 @@ void OutputParser::byte(unsigned char c, OutputHandler& handler) {
         if (keep) {
           seq_.final = static_cast<char>(c);
           flush(handler);
-        handler.sequence(seq_);
+          handler.sequence(seq_);
         }
         return;
       }
@@ -392,7 +393,7 @@ void ModeTracker::private_mode(int mode, bool on) {
       break;
     case 1005: case 1006: case 1015:
       if (separate_encodings_) {
-        int bit = mode == 1005 ? 1 : mode == 1006 ? 2 : 4;
+        int bit = mouse_encoding_bit(mode);
         modes_.mouse_encodings = on ? modes_.mouse_encodings | bit : modes_.mouse_encodings & ~bit;
       } else if (on) {
         modes_.mouse_encoding = mode;
@@ -416,8 +417,7 @@ std::string ModeTracker::mode_sequence(const TerminalModes& m) {
     if (mouse != m.mouse) out += private_set(mouse, false);
   if (m.mouse) out += private_set(m.mouse, true);
   auto encoding_on = [&](int encoding) {
-    int bit = encoding == 1005 ? 1 : encoding == 1006 ? 2 : 4;
-    return encoding == m.mouse_encoding || (m.mouse_encodings & bit) != 0;
+    return encoding == m.mouse_encoding || (m.mouse_encodings & mouse_encoding_bit(encoding)) != 0;
   };
   for (int encoding : {1005, 1006, 1015})
     if (!encoding_on(encoding)) out += private_set(encoding, false);

@@ -88,11 +88,6 @@ void write_terminal(const char* bytes, std::size_t length) {
 
 void write_terminal(const std::string& bytes) { write_terminal(bytes.data(), bytes.size()); }
 
-// The keyboard's bytes are UTF-8 or of an 8-bit character set, as the
-// locale says.
-HotKeyScanner::Locale keyboard_locale() {
-  return locale_is_utf8() ? HotKeyScanner::Locale::utf8 : HotKeyScanner::Locale::eight_bit;
-}
 
 // The terminal the shell's screen is shown on, for the model's rules where
 // terminals differ: tmux (and screen, taken for it) when TMUX is set or
@@ -127,9 +122,14 @@ std::string choose_shell() {
 }
 }  // namespace
 
-ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols)
-    : scanner_(hot_key_letter, keyboard_locale()), model_(rows, cols), rows_(rows), cols_(cols) {
-  model_.set_terminal(shown_terminal(), locale_is_utf8());
+// The keyboard's bytes and the shell's output are UTF-8 or of an 8-bit
+// character set, as the locale says.
+ResidentHost::ResidentHost(char hot_key_letter, int rows, int cols, bool utf8)
+    : scanner_(hot_key_letter, utf8 ? HotKeyScanner::Locale::utf8 : HotKeyScanner::Locale::eight_bit),
+      model_(rows, cols),
+      rows_(rows),
+      cols_(cols) {
+  model_.set_terminal(shown_terminal(), utf8);
 }
 
 std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::string& error) {
@@ -139,7 +139,7 @@ std::unique_ptr<ResidentHost> ResidentHost::start(char hot_key_letter, std::stri
   }
   int rows = 25, cols = 80;
   terminal_size(rows, cols);
-  std::unique_ptr<ResidentHost> host(new ResidentHost(hot_key_letter, rows, cols));
+  std::unique_ptr<ResidentHost> host(new ResidentHost(hot_key_letter, rows, cols, locale_is_utf8()));
   host->have_original_ = tcgetattr(STDIN_FILENO, &host->original_) == 0;
   if (!make_signal_pipe()) {
     error = std::string("cannot watch the shell: ") + std::strerror(errno);
@@ -235,7 +235,7 @@ bool ResidentHost::read_output(bool to_terminal) {
     // while the calculator is up the model does, up to a bounded amount
     // for each pop-up, in whole replies.
     std::string replies = model_.take_replies();
-    if (!relaying_ && !replies.empty()) {
+    if (!replies.empty()) {
       std::size_t take = replies.size() <= reply_budget_ ? replies.size() : replies.rfind('\x1b', reply_budget_);
       if (take == std::string::npos) take = 0;
       to_shell_.append(replies, 0, take);

@@ -72,7 +72,7 @@ class ResidentHost {
   static std::string ordinary_modes(bool alternate);
 
  private:
-  ResidentHost(char hot_key_letter, int rows, int cols);
+  ResidentHost(char hot_key_letter, int rows, int cols, bool utf8);
   bool read_output(bool to_terminal);  // false at the shell's end of output
   std::size_t last_read_ = 0;          // bytes the last read_output took
   void write_to_shell();
