@@ -22,6 +22,9 @@ utime + stime of the copier and of qel over the run (/proc/PID/stat) by
 the bytes that reached our terminal.
 
 Usage: bench/throughput_bench.py QEL TWO_HOP [ROUNDS]   (SIZE_MB, default 200)
+For a quicker look, ONLY=seq,mixed,random picks workloads and NO_PEERS=1
+leaves out tmux and screen. Besides the table: `qel s` as a multiple of
+the same round's plain copy (the median over the rounds).
 """
 import os
 import random
@@ -72,8 +75,11 @@ def make_files(folder):
         while left > 0:
             f.write(os.urandom(min(left, 1 << 24)))
             left -= 1 << 24
-    return [("seq 1 2000000", "seq 1 2000000"), (f"{SIZE >> 20} MB mixed SGR/UTF-8 text", f"cat {mixed}"),
-            (f"{SIZE >> 20} MB random bytes", f"cat {noise}")]
+    every = [("seq", "seq 1 2000000", "seq 1 2000000"),
+             ("mixed", f"{SIZE >> 20} MB mixed SGR/UTF-8 text", f"cat {mixed}"),
+             ("random", f"{SIZE >> 20} MB random bytes", f"cat {noise}")]
+    only = os.environ.get("ONLY", "seq,mixed,random").split(",")
+    return [(name, command) for key, name, command in every if key in only]
 
 
 def cpu_seconds(pid):
@@ -145,6 +151,8 @@ def main():
              ("qel s", lambda c: hosted([QEL, "s"], c, b"Installed in background.")),
              ("tmux detached", tmux if shutil.which("tmux") else None),
              ("screen detached", screen if shutil.which("screen") else None)]
+    if os.environ.get("NO_PEERS"):
+        peers = peers[:3]
     peers = [p for p in peers if p[1]]
     with tempfile.TemporaryDirectory() as folder:
         workloads = make_files(folder)
@@ -165,12 +173,15 @@ def main():
             for peer, _ in peers[1:]:
                 ratios = [t / b for t, b in zip(times[peer], bare)]
                 cells.append(f"{statistics.median(ratios):.2f}x")
+            against_copy = [q / c for q, c in zip(times["qel s"], times["plain two-hop copy"])]
+            cells.append(f"{statistics.median(against_copy):.2f}")
             rows.append((name, cells))
             cpu_rows.append((name, [f"{statistics.median(cpu[p]):.1f}" for p in ("plain two-hop copy", "qel s")]))
-            print(f"  {name}: " + ", ".join(f"{p} {c}" for (p, _), c in zip(peers, cells)), flush=True)
+            print(f"  {name}: " + ", ".join(f"{p} {c}" for (p, _), c in zip(peers, cells)) +
+                  f"; qel s / copy {cells[-1]}", flush=True)
         print()
-        print("| workload | " + " | ".join(p for p, _ in peers) + " |")
-        print("|---|" + "---|" * len(peers))
+        print("| workload | " + " | ".join(p for p, _ in peers) + " | `qel s` / copy |")
+        print("|---|" + "---|" * (len(peers) + 1))
         for name, cells in rows:
             print(f"| {name} | " + " | ".join(cells) + " |")
         print()

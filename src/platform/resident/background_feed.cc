@@ -28,12 +28,22 @@ void BackgroundFeed::settle() {
 }
 
 void BackgroundFeed::start(const char* bytes, std::size_t length) {
-  if (length < kHandOver) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (waiting_ == 0 && length < kHandOver) {
     // A small piece (a slow program's) costs the model less than handing
-    // it over would: the model takes it here, after those before.
-    settle();
+    // it over would: the model takes it here.
+    lock.unlock();
     take(bytes, length);
     return;
+  }
+  if (waiting_ > 1) {
+    // The last piece that waits is not being taken: this one joins it
+    // while it stays small enough.
+    std::vector<char>& last = pieces_[(first_ + waiting_ - 1) % kPieces];
+    if (last.size() + length <= kJoined) {
+      last.insert(last.end(), bytes, bytes + length);
+      return;
+    }
   }
   if (!thread_.joinable()) {
     // The thread takes no signals: their handlers run on the relay's.
@@ -46,16 +56,15 @@ void BackgroundFeed::start(const char* bytes, std::size_t length) {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!thread_.joinable()) {  // no thread to be had: the model takes it here
+      lock.unlock();
       take(bytes, length);
       return;
     }
   }
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_ < kPieces; });
-    pieces_[(first_ + waiting_) % kPieces].assign(bytes, bytes + length);
-    ++waiting_;
-  }
+  changed_.wait(lock, [this] { return waiting_ < kPieces; });
+  pieces_[(first_ + waiting_) % kPieces].assign(bytes, bytes + length);
+  ++waiting_;
+  lock.unlock();
   changed_.notify_all();
 }
 

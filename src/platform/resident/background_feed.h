@@ -2,7 +2,8 @@
 // relay hands over each piece of the shell's output after writing it to the
 // terminal and goes on reading while the model takes it, so the model's
 // work stays off the path of the bytes to the terminal. A few pieces may
-// wait; handing over one more waits for room.
+// wait (a piece joins the last one waiting while that stays small);
+// handing over one more waits for room.
 #pragma once
 
 #include <atomic>
@@ -31,11 +32,16 @@ class BackgroundFeed {
   // Whether the model was on the alternate screen after the last piece it
   // took, without waiting for the rest.
   bool alternate_screen() const { return alternate_.load(std::memory_order_relaxed); }
+  // The same, for a signal handler to read (lock-free): kept as the model
+  // takes each piece, whichever thread it is on.
+  const std::atomic<bool>& alternate_flag() const { return alternate_; }
 
  private:
   static constexpr std::size_t kPieces = 4;
-  // Pieces smaller than this are fed on the caller's thread.
+  // Pieces smaller than this are fed on the caller's thread when none
+  // waits; a piece joins the last one waiting up to kJoined bytes.
   static constexpr std::size_t kHandOver = 1024;
+  static constexpr std::size_t kJoined = 32 * 1024;
   void take(const char* bytes, std::size_t length);  // into the model, replies dropped
   void run();
 
@@ -46,5 +52,6 @@ class BackgroundFeed {
   std::size_t first_ = 0, waiting_ = 0;  // the pieces not yet taken, from first_
   bool stop_ = false;
   std::atomic<bool> alternate_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
   std::thread thread_;
 };

@@ -204,8 +204,10 @@ void ResidentHost::sync_size() {
 }
 
 bool ResidentHost::read_output(bool to_terminal) {
-  // Take what is there up to one piece: large writes for the terminal and
-  // long runs for the model, and soon back to the keyboard.
+  // While the shell is shown, one read: what it gives goes on to the
+  // terminal at once, as a plain copy passes it (the feed gathers the
+  // pieces for the model). While the calculator is up, what is there up to
+  // one piece: long runs for the model, and soon back to the keyboard.
   static char buffer[kOutputPiece];
   std::size_t filled = 0;
   bool open = true;
@@ -213,6 +215,7 @@ bool ResidentHost::read_output(bool to_terminal) {
     ssize_t n = read(master_, buffer + filled, sizeof buffer - filled);
     if (n > 0) {
       filled += static_cast<std::size_t>(n);
+      if (relaying_) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -227,7 +230,6 @@ bool ResidentHost::read_output(bool to_terminal) {
       // The model takes this piece while the next is read; the leave
       // sequence follows it as far as it has gone.
       feed_.start(buffer, filled);
-      follow_leave_sequence();
       return open;
     }
     model_.feed(buffer, filled);
@@ -354,13 +356,6 @@ std::string ResidentHost::repaint_shell_screen() {
 }
 
 // Follows the screen as of the last piece the model has taken.
-void ResidentHost::follow_leave_sequence() {
-  bool alternate = feed_.alternate_screen();
-  if (alternate == leave_alternate_) return;
-  leave_alternate_ = alternate;
-  set_terminal_leave_sequence(STDOUT_FILENO, ordinary_modes(leave_alternate_));
-}
-
 ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   if (ended_) return Outcome::shell_ended;
   relaying_ = true;
@@ -374,9 +369,10 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   // SIGTERM, SIGHUP and SIGINT from outside give the terminal back in its
   // ordinary modes; a resize wakes the relay.
   arm_terminal_signals(original_);
+  // What a handler writes to leave follows the model, as far as it has
+  // taken the shell's output, whichever thread feeds it.
   feed_.settle();
-  leave_alternate_ = !model_.alternate_screen();
-  follow_leave_sequence();
+  set_terminal_leave_choice(STDOUT_FILENO, ordinary_modes(false), ordinary_modes(true), &feed_.alternate_flag());
   sync_size();
   if (!seeded_) {
     seeded_ = true;
@@ -387,7 +383,6 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
   if (!read_output(!repaint)) finish();
   feed_.settle();
   if (repaint) write_terminal(repaint_shell_screen());
-  follow_leave_sequence();
   write_to_shell();
 
   Outcome outcome = Outcome::shell_ended;
@@ -422,13 +417,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     } else {
       holding = false;
     }
-    int ready = wait == 0 ? 0 : poll(fds, 4, 0);
-    if (ready == 0 && wait != 0) {
-      // Nothing waiting: the model catches up before the relay sleeps.
-      feed_.settle();
-      follow_leave_sequence();
-      ready = poll(fds, 4, wait);
-    }
+    int ready = wait == 0 ? 0 : poll(fds, 4, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -446,7 +435,6 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         // Going on after a stop: the terminal showed another program
         // meanwhile and was handed back in its ordinary modes.
         write_terminal(repaint_shell_screen());
-        follow_leave_sequence();
       }
     }
     if (fds[2].revents & POLLIN) {

@@ -78,7 +78,6 @@ class ResidentHost {
   void write_to_shell();
   void finish();                       // reaps the shell
   void seed_cursor();
-  void follow_leave_sequence();  // a signal leaves the screen the shell is on
   std::string repaint_shell_screen();
 
 
@@ -93,7 +92,6 @@ class ResidentHost {
   int status_ = 0;
   bool relaying_ = false;
   bool seeded_ = false;  // the model's cursor taken from the terminal
-  bool leave_alternate_ = false;  // the signal handlers' sequence leaves the alternate screen
   bool clear_unknown_rows_ = false;  // the model's setting: the terminal has no alternate screen
   unsigned stops_seen_ = 0;          // the program's stops up to the last repaint
   std::string to_shell_;     // keys and replies not yet taken by the shell

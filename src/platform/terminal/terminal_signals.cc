@@ -3,6 +3,7 @@
 #include "platform/terminal/terminal_signals.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,11 @@ struct Armed {
   std::size_t leave_length = 0;
   char enter[128]{};
   std::size_t enter_length = 0;
+  // When set, `leave_alternate` is written instead of `leave` while this
+  // flag (kept by another thread) is true.
+  const std::atomic<bool>* alternate = nullptr;
+  char leave_alternate[512]{};
+  std::size_t leave_alternate_length = 0;
   termios program{};  // the program's own line settings (raw)
   bool have_program = false;
   int wake[2] = {-1, -1};
@@ -45,6 +51,13 @@ void write_all(const char* bytes, std::size_t length) {
   }
 }
 
+void write_leave() {
+  if (armed.alternate && armed.alternate->load(std::memory_order_relaxed))
+    write_all(armed.leave_alternate, armed.leave_alternate_length);
+  else
+    write_all(armed.leave, armed.leave_length);
+}
+
 void wake(char what) {
   if (armed.wake[1] >= 0) (void)!write(armed.wake[1], &what, 1);
 }
@@ -52,7 +65,7 @@ void wake(char what) {
 void restore_and_end(int sig) {
   if (armed.active) {
     armed.active = 0;
-    write_all(armed.leave, armed.leave_length);
+    write_leave();
     tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
   }
   signal(sig, SIG_DFL);
@@ -81,7 +94,7 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 void stop_here(int) {
   int saved_errno = errno;
   if (armed.active) {
-    write_all(armed.leave, armed.leave_length);
+    write_leave();
     tcsetattr(STDIN_FILENO, TCSANOW, &armed.saved);
   }
   struct sigaction stop {}, mine {};
@@ -118,20 +131,48 @@ void go_on(int) {
 
 }  // namespace
 
+namespace {
+// The handlers run on this thread (any other blocks their signals), so
+// holding them here is enough for none to see a sequence half written.
+class HandlersHeld {
+ public:
+  HandlersHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : kEndingSignals) sigaddset(&held, s);
+    sigaddset(&held, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~HandlersHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  HandlersHeld(const HandlersHeld&) = delete;
+  HandlersHeld& operator=(const HandlersHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+void keep(char* into, std::size_t room, std::size_t& length, const std::string& bytes) {
+  length = std::min(bytes.size(), room);
+  std::memcpy(into, bytes.data(), length);
+}
+}  // namespace
+
 void set_terminal_leave_sequence(int tty_fd, const std::string& leave, const std::string& enter) {
-  // Changed while armed too (the hosted shell enters and leaves the
-  // alternate screen): no handler may see it half written.
-  sigset_t held, before;
-  sigemptyset(&held);
-  for (int s : kEndingSignals) sigaddset(&held, s);
-  sigaddset(&held, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &held, &before);
+  HandlersHeld held;
   armed.tty_fd = tty_fd;
-  armed.leave_length = std::min(leave.size(), sizeof armed.leave);
-  std::memcpy(armed.leave, leave.data(), armed.leave_length);
-  armed.enter_length = std::min(enter.size(), sizeof armed.enter);
-  std::memcpy(armed.enter, enter.data(), armed.enter_length);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  armed.alternate = nullptr;
+  keep(armed.leave, sizeof armed.leave, armed.leave_length, leave);
+  keep(armed.enter, sizeof armed.enter, armed.enter_length, enter);
+}
+
+void set_terminal_leave_choice(int tty_fd, const std::string& leave, const std::string& leave_alternate,
+                               const std::atomic<bool>* alternate) {
+  HandlersHeld held;
+  armed.tty_fd = tty_fd;
+  keep(armed.leave, sizeof armed.leave, armed.leave_length, leave);
+  keep(armed.leave_alternate, sizeof armed.leave_alternate, armed.leave_alternate_length, leave_alternate);
+  armed.enter_length = 0;
+  armed.alternate = alternate;
 }
 
 void arm_terminal_signals(const termios& saved) {
@@ -139,6 +180,7 @@ void arm_terminal_signals(const termios& saved) {
   armed.saved = saved;
   armed.leave_length = 0;
   armed.enter_length = 0;
+  armed.alternate = nullptr;
   if (armed.wake[0] < 0 && pipe(armed.wake) == 0) {
     for (int fd : armed.wake) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -173,6 +215,7 @@ void disarm_terminal_signals() {
   if (armed.stop_caught) sigaction(SIGTSTP, &armed.previous_stop, nullptr);
   sigaction(SIGCONT, &armed.previous_continue, nullptr);
   armed.active = 0;
+  armed.alternate = nullptr;
   take_wakes();
 }
 

@@ -5,6 +5,7 @@
 // SIGWINCH wakes the key wait through a pipe.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include <termios.h>
@@ -20,6 +21,11 @@ void note_terminal_program_modes();
 // on after a stop, once the line settings of the moment of the stop are
 // back (the alternate screen entered again).
 void set_terminal_leave_sequence(int tty_fd, const std::string& leave, const std::string& enter = {});
+// For a program whose output another thread follows: a handler writes
+// `leave_alternate` while `alternate` (lock-free, kept by that thread) is
+// true, `leave` otherwise, and nothing when going on after a stop.
+void set_terminal_leave_choice(int tty_fd, const std::string& leave, const std::string& leave_alternate,
+                               const std::atomic<bool>* alternate);
 // Puts back the handlers found before arming.
 void disarm_terminal_signals();
 // Becomes readable when the terminal was resized or the program went on
