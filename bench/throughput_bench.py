@@ -23,8 +23,10 @@ the bytes that reached our terminal.
 
 Usage: bench/throughput_bench.py QEL TWO_HOP [ROUNDS]   (SIZE_MB, default 200)
 For a quicker look, ONLY=seq,mixed,random picks workloads and NO_PEERS=1
-leaves out tmux and screen. Besides the table: `qel s` as a multiple of
-the same round's plain copy (the median over the rounds).
+leaves out tmux and screen; OTHER=NAME=PATH,... adds other builds of qel
+(each run as `PATH s`) to every round, to set two builds side by side.
+Besides the table: each `qel s` as a multiple of the same round's plain
+copy (the median over the rounds).
 """
 import os
 import random
@@ -153,6 +155,12 @@ def main():
              ("screen detached", screen if shutil.which("screen") else None)]
     if os.environ.get("NO_PEERS"):
         peers = peers[:3]
+    qels = ["qel s"]
+    for other in filter(None, os.environ.get("OTHER", "").split(",")):
+        name, path = other.split("=", 1)
+        run = (lambda p: lambda c: hosted([os.path.abspath(p), "s"], c, b"Installed in background."))(path)
+        peers.append((name, run))
+        qels.append(name)
     peers = [p for p in peers if p[1]]
     with tempfile.TemporaryDirectory() as folder:
         workloads = make_files(folder)
@@ -173,21 +181,22 @@ def main():
             for peer, _ in peers[1:]:
                 ratios = [t / b for t, b in zip(times[peer], bare)]
                 cells.append(f"{statistics.median(ratios):.2f}x")
-            against_copy = [q / c for q, c in zip(times["qel s"], times["plain two-hop copy"])]
-            cells.append(f"{statistics.median(against_copy):.2f}")
+            copy = times["plain two-hop copy"]
+            for q in qels:
+                cells.append(f"{statistics.median([t / c for t, c in zip(times[q], copy)]):.2f}")
             rows.append((name, cells))
-            cpu_rows.append((name, [f"{statistics.median(cpu[p]):.1f}" for p in ("plain two-hop copy", "qel s")]))
-            print(f"  {name}: " + ", ".join(f"{p} {c}" for (p, _), c in zip(peers, cells)) +
-                  f"; qel s / copy {cells[-1]}", flush=True)
+            cpu_rows.append((name, [f"{statistics.median(cpu[p]):.1f}" for p in ["plain two-hop copy"] + qels]))
+            print(f"  {name}: " + ", ".join(f"{p} {c}" for (p, _), c in zip(peers, cells)) + "; / copy: " +
+                  ", ".join(f"{q} {c}" for q, c in zip(qels, cells[len(peers):])), flush=True)
         print()
-        print("| workload | " + " | ".join(p for p, _ in peers) + " | `qel s` / copy |")
-        print("|---|" + "---|" * (len(peers) + 1))
+        print("| workload | " + " | ".join(p for p, _ in peers) + " | " + " | ".join(f"{q} / copy" for q in qels) + " |")
+        print("|---|" + "---|" * (len(peers) + len(qels)))
         for name, cells in rows:
             print(f"| {name} | " + " | ".join(cells) + " |")
         print()
         print("CPU per byte (ns, median of the rounds; utime + stime over the bytes)")
-        print("| workload | plain two-hop copy | qel s |")
-        print("|---|---|---|")
+        print("| workload | plain two-hop copy | " + " | ".join(qels) + " |")
+        print("|---|" + "---|" * (1 + len(qels)))
         for name, cells in cpu_rows:
             print(f"| {name} | " + " | ".join(cells) + " |")
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 struct Range {
@@ -48,7 +50,9 @@ bool in(const Range (&table)[N], char32_t c) {
 // The widths of the Basic Multilingual Plane, two bits a character, taken
 // from the tables above when compiling: one load for the characters nearly
 // all output is made of (the replacement character and box lines among
-// them).
+// them). C0 controls and DEL, which come with the text, read as 3: not a
+// character a cell wide, so that telling them apart costs no test of its
+// own where text is written.
 constexpr char32_t kPlane = 0x10000;
 struct PlaneWidths {
   std::uint8_t bits[kPlane / 4];
@@ -66,6 +70,8 @@ constexpr PlaneWidths plane_widths() {
     for (char32_t c = r.first; c <= r.last && c < kPlane; ++c) set(c, 2);
   for (const Range& r : kZeroWidth)
     for (char32_t c = r.first; c <= r.last && c < kPlane; ++c) set(c, 0);
+  for (char32_t c = 0; c < 0x20; ++c) set(c, 3);
+  set(0x7f, 3);
   return t;
 }
 
@@ -183,9 +189,18 @@ void ScreenModel::clear_cells(int row, int from, int to) {
   // Copied from a row of blanks kept for the purpose: one copy for the
   // whole stretch.
   Cell b = blank();
-  if (blank_row_.size() != static_cast<std::size_t>(cols_) || !(blank_row_[0] == b))
-    blank_row_.assign(static_cast<std::size_t>(cols_), b);
-  std::copy(blank_row_.begin(), blank_row_.begin() + (to - from), r.cells.begin() + from);
+  if (blank_row_.size() != static_cast<std::size_t>(cols_) || !(blank_row_[0] == b)) {
+    // Filled by doubling copies (the background changes often in coloured
+    // output): a fill of cell after cell compiles to a loop that stalls on
+    // a store to the stack in every cell.
+    std::size_t n = static_cast<std::size_t>(cols_);
+    blank_row_.resize(n);
+    blank_row_[0] = b;
+    for (std::size_t done = 1; done < n; done *= 2)
+      std::memcpy(blank_row_.data() + done, blank_row_.data(), std::min(done, n - done) * sizeof(Cell));
+  }
+  static_assert(std::is_trivially_copyable_v<Cell>);
+  std::memcpy(r.cells.data() + from, blank_row_.data(), static_cast<std::size_t>(to - from) * sizeof(Cell));
   if ((from > 0 && r.cells[static_cast<std::size_t>(from - 1)].width == 2) ||
       (to < cols_ && r.cells[static_cast<std::size_t>(to)].width == 0))
     mend_row(r.cells);
@@ -322,9 +337,10 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
   }
 }
 
-// A batch of characters, as `write` of each: a run of characters a cell
-// wide with room after them in the row is written here, anything else by
-// `write`. A C1 control in UTF-8 takes no cell and does nothing.
+// A batch of characters and C0 controls, as `write` or `control` of each:
+// a run of characters a cell wide with room after them in the row is
+// written here, anything else by `write` or `control`. A C1 control in
+// UTF-8 takes no cell and does nothing.
 void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   const bool insert = tracker_.modes().insert;
   const int last = cols_ - 1;
@@ -332,8 +348,11 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   // set an ASCII character is marked as drawn in it. Indexed by whether the
   // character is ASCII, not chosen by a branch.
   Cell written_as[2];
-  written_as[0].pen = written_as[1].pen = cursor_.pen;
-  if (cursor_.g[cursor_.shift]) written_as[1].pen.flags |= line_drawing;
+  auto choose_pens = [&] {
+    written_as[0].pen = written_as[1].pen = cursor_.pen;
+    if (cursor_.g[cursor_.shift]) written_as[1].pen.flags |= line_drawing;
+  };
+  choose_pens();
   std::size_t i = 0;
   while (i < length) {
     if (!insert && !cursor_.wrap_pending && cursor_.col < last) {
@@ -363,6 +382,11 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
       if (i == length) break;
     }
     char32_t c = text[i++];
-    if (c < 0x80 || c >= 0xA0) write(c);
+    if (c < 0x20 || c == 0x7f) {
+      control(static_cast<unsigned char>(c));
+      if (c == 0x0e || c == 0x0f) choose_pens();  // the shift changes the set
+    } else if (c < 0x80 || c >= 0xA0) {
+      write(c);
+    }
   }
 }

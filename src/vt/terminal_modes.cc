@@ -30,9 +30,10 @@ constexpr std::uint8_t kLeadNeed[] = {
 };
 
 // What a byte in text is by itself, in each encoding: a character (the
-// byte's own, or U+FFFD for a byte no character can start with), kNothing
-// for one that is passed over, or 0 for a byte that needs more than that
-// (a control, ESC, a lead byte).
+// byte's own, or U+FFFD for a byte no character can start with) or a C0
+// control, both handed over with the text; kNothing for one that is
+// passed over (NUL, which does nothing); or 0 for a byte that needs more
+// than that (ESC, a lead byte).
 constexpr std::uint32_t kNothing = 0x80000000u;
 struct ByteValues {
   std::uint32_t v[256];
@@ -40,7 +41,9 @@ struct ByteValues {
 
 constexpr ByteValues byte_values(OutputParser::Encoding encoding) {
   ByteValues t{};
-  for (unsigned c = 0x20; c < 0x7f; ++c) t.v[c] = c;
+  t.v[0] = kNothing;
+  for (unsigned c = 1; c < 0x80; ++c) t.v[c] = c;
+  t.v[0x1b] = 0;
   for (unsigned c = 0x80; c < 0x100; ++c) {
     if (encoding == OutputParser::Encoding::eight_bit) t.v[c] = c >= 0xA0 ? c : kNothing;
     else if (c < 0xC0 || c >= 0xFE) t.v[c] = encoding == OutputParser::Encoding::utf8 ? 0xFFFD : kNothing;
@@ -163,11 +166,8 @@ std::size_t OutputParser::text(const char* bytes, std::size_t i, std::size_t len
       out[n] = value;
       n += 1 - (value >> 31);
       ++i;
-    } else if (c < 0x80) {
-      if (c == 0x1b) break;
-      hand_over();
-      handler.control(c);  // C0 controls and DEL; CAN and SUB leave the state as it is
-      ++i;
+    } else if (c == 0x1b) {
+      break;
     } else {
       // A whole, well-formed UTF-8 character is taken at once; any other
       // lead byte starts one read byte by byte.

@@ -54,9 +54,14 @@ class OutputHandler {
  public:
   virtual ~OutputHandler() = default;
   virtual void print(char32_t c) = 0;        // a character (malformed UTF-8 as U+FFFD, or not at all)
-  // A run of characters: the same as `print` of each.
+  // A run of characters and C0 controls (below 0x20, and DEL; never ESC):
+  // the same as `print` or `control` of each in turn.
   virtual void print_text(const char32_t* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) print(text[i]);
+    for (std::size_t i = 0; i < length; ++i) {
+      char32_t c = text[i];
+      if (c < 0x20 || c == 0x7f) control(static_cast<unsigned char>(c));
+      else print(c);
+    }
   }
   // A run of printable ASCII (0x20-0x7E): the same as `print` of each.
   virtual void print_ascii(const char* text, std::size_t length) {
