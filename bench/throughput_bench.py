@@ -25,8 +25,8 @@ Usage: bench/throughput_bench.py QEL TWO_HOP [ROUNDS]   (SIZE_MB, default 200)
 For a quicker look, ONLY=seq,mixed,random picks workloads and NO_PEERS=1
 leaves out tmux and screen; OTHER=NAME=PATH,... adds other builds of qel
 (each run as `PATH s`) to every round, to set two builds side by side.
-Besides the table: each `qel s` as a multiple of the same round's plain
-copy (the median over the rounds).
+Besides the table: each `qel s` against the plain copy, as the ratio of
+their median times.
 """
 import os
 import random
@@ -181,9 +181,11 @@ def main():
             for peer, _ in peers[1:]:
                 ratios = [t / b for t, b in zip(times[peer], bare)]
                 cells.append(f"{statistics.median(ratios):.2f}x")
-            copy = times["plain two-hop copy"]
+            # Against the copy: the ratio of the two medians, which a slow
+            # round of either moves less than it moves their ratio in it.
+            copy = statistics.median(times["plain two-hop copy"])
             for q in qels:
-                cells.append(f"{statistics.median([t / c for t, c in zip(times[q], copy)]):.2f}")
+                cells.append(f"{statistics.median(times[q]) / copy:.2f}")
             rows.append((name, cells))
             cpu_rows.append((name, [f"{statistics.median(cpu[p]):.1f}" for p in ["plain two-hop copy"] + qels]))
             print(f"  {name}: " + ", ".join(f"{p} {c}" for (p, _), c in zip(peers, cells)) + "; / copy: " +

@@ -144,8 +144,14 @@ void ScreenModel::keep_in_history(int n) {
 void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
-  auto& rows = screen();
   if (into_history && from == 0 && !alternate_) keep_in_history(n);
+  if (from == 0 && to == rows_ - 1) {
+    // The whole screen: the ring turns.
+    for (int k = 0; k < n; ++k) screen().turn_up();
+    clear_rows(to - n + 1, to + 1);
+    return;
+  }
+  auto& rows = screen().straight();
   if (n == 1) {
     // A line feed: one pass of moves, where a rotate swaps.
     Row first = std::move(rows[static_cast<std::size_t>(from)]);
@@ -160,7 +166,7 @@ void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
 void ScreenModel::scroll_down(int from, int to, int n) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
-  auto& rows = screen();
+  auto& rows = screen().straight();
   if (n == 1) {
     Row last = std::move(rows[static_cast<std::size_t>(to)]);
     std::move_backward(rows.begin() + from, rows.begin() + to, rows.begin() + to + 1);

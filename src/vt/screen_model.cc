@@ -43,7 +43,7 @@ void ScreenModel::resize(int rows, int cols) {
   cols = std::clamp(cols, 1, kMaxColumns);
   if (rows == rows_ && cols == cols_) return;
   for (auto* screen_rows : {&main_rows_, &alternate_rows_}) {
-    auto& s = *screen_rows;
+    auto& s = screen_rows->straight();
     bool current = screen_rows == &screen(), main = screen_rows == &main_rows_;
     if (rows < rows_) {
       // Rows go from below the cursor first, then from the top, those of

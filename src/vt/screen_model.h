@@ -13,6 +13,7 @@
 // strings are read over without being kept.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -123,6 +124,37 @@ class ScreenModel : private OutputHandler {
     std::vector<Cell> cells;
     bool known = false;  // written since the start
   };
+  // A screen's rows, top to bottom, kept in a ring: a line feed at the
+  // bottom of the whole screen moves where the top is, not the rows.
+  class Rows {
+   public:
+    Row& operator[](std::size_t r) { return rows_[at(r)]; }
+    const Row& operator[](std::size_t r) const { return rows_[at(r)]; }
+    std::size_t size() const { return rows_.size(); }
+    void assign(std::size_t n, const Row& row) {
+      rows_.assign(n, row);
+      first_ = 0;
+    }
+    // The top row becomes the bottom one.
+    void turn_up() { first_ = first_ + 1 == rows_.size() ? 0 : first_ + 1; }
+    // The rows top to bottom in one vector, for changes of any other kind.
+    std::vector<Row>& straight() {
+      std::rotate(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first_), rows_.end());
+      first_ = 0;
+      return rows_;
+    }
+    // Every row, in no particular order.
+    std::vector<Row>::iterator begin() { return rows_.begin(); }
+    std::vector<Row>::iterator end() { return rows_.end(); }
+
+   private:
+    std::size_t at(std::size_t r) const {
+      std::size_t i = r + first_;
+      return i >= rows_.size() ? i - rows_.size() : i;
+    }
+    std::vector<Row> rows_;
+    std::size_t first_ = 0;
+  };
   struct Cursor {
     int row = 0, col = 0;
     bool wrap_pending = false;
@@ -145,8 +177,8 @@ class ScreenModel : private OutputHandler {
   void set_private_modes(const Sequence& s, bool on);
   void reply(const char* text);
 
-  std::vector<Row>& screen() { return alternate_ ? alternate_rows_ : main_rows_; }
-  const std::vector<Row>& screen() const { return alternate_ ? alternate_rows_ : main_rows_; }
+  Rows& screen() { return alternate_ ? alternate_rows_ : main_rows_; }
+  const Rows& screen() const { return alternate_ ? alternate_rows_ : main_rows_; }
   Cell blank() const;
   int top() const;
   int bottom() const;
@@ -174,7 +206,7 @@ class ScreenModel : private OutputHandler {
   OutputParser parser_;
   ModeTracker tracker_;
   int rows_, cols_;
-  std::vector<Row> main_rows_, alternate_rows_;
+  Rows main_rows_, alternate_rows_;
   std::deque<Row> history_;  // the normal screen's, oldest first
   std::vector<bool> tabs_;
   Terminal terminal_ = Terminal::xterm;
