@@ -8,7 +8,8 @@ that reads everything as fast as it comes:
   shell's screen restored;
   a digit typed in the calculator to its echo;
   the same three while the shell prints without pause (`yes`, and
-  `cat /dev/urandom`).
+  `cat /dev/urandom`), and by the same steps while it runs `sleep`, the
+  idle figure to hold them against.
 
 Each seq figure is the median of RUNS runs (environment, default 3), with
 the bytes that reached our terminal between the command's echo and the end
@@ -181,6 +182,9 @@ def run_qel():
 # screen again after ESC (yes: its own lines; random bytes: more than the
 # calculator's leaving and a repaint could make).
 FLOODS = [
+    # The same steps with the shell quiet, for a like-for-like idle figure
+    # (ESC: the repainted command line).
+    ("sleep (no output)", "sleep 120", lambda term: term.wait_for(b"sleep 120")),
     ("yes", "timeout 120 yes", lambda term: term.wait_for(b"y\r\ny\r\ny\r\n")),
     ("cat /dev/urandom", "timeout 120 cat /dev/urandom", lambda term: term.wait_bytes(64 * 1024)),
 ]
