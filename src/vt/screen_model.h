@@ -69,6 +69,16 @@ class ScreenModel : private OutputHandler {
   // whose calculator screen is drawn over them.
   std::string repaint() const;
   void set_clear_unknown_rows(bool clear) { clear_unknown_ = clear; }
+  // With the alternate screen shown, the repaint paints the normal screen
+  // first, on the terminal's normal screen, and then enters the alternate
+  // one: for a terminal whose normal screen no longer shows the program's
+  // (another program wrote there during a stop, or the program wrote there
+  // while the calculator was up and has gone to the alternate screen since).
+  void set_paint_normal_screen(bool paint) { paint_normal_ = paint; }
+  // How many times the program has gone back from the alternate screen to
+  // the normal one: while it has not, its output has not touched the
+  // normal screen.
+  unsigned long normal_returns() const { return normal_returns_; }
 
   // Puts the cursor where the real terminal has it at the start, so the
   // program's first output lands where it lands on the terminal.
@@ -219,6 +229,8 @@ class ScreenModel : private OutputHandler {
   bool main_saved_ = false;  // tmux: saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
+  bool paint_normal_ = false;
+  unsigned long normal_returns_ = 0;
   // The character just written and its cell, for REP and combining
   // characters; 0 once anything else came.
   char32_t last_printed_ = 0;

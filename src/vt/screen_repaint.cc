@@ -109,11 +109,10 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
 
 std::string ScreenModel::repaint() const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
-  append_saved_cursors(out);
   // No wrapping while painting, so a character whose width the terminal
   // reckons otherwise cannot scroll the screen. The DEC graphics set is
   // reached with SO.
-  out += "\x1b[?7l\x1b(B\x1b)0\x0f";
+  const char* const kPainting = "\x1b[?7l\x1b(B\x1b)0\x0f";
   Pen current;
   bool shifted = false;
   auto use = [&](const Pen& pen) {
@@ -138,53 +137,66 @@ std::string ScreenModel::repaint() const {
     pen.bg = cell.pen.bg;
     return pen;
   };
-  const auto& rows = screen();
-  for (int row = 0; row < rows_; ++row) {
-    const Row& r = rows[static_cast<std::size_t>(row)];
-    if (!r.known) {
-      if (clear_unknown_) {
-        append_move(out, row, 0);
-        use(Pen{});
+  auto paint = [&](const Rows& rows) {
+    for (int row = 0; row < rows_; ++row) {
+      const Row& r = rows[static_cast<std::size_t>(row)];
+      if (!r.known) {
+        if (clear_unknown_) {
+          append_move(out, row, 0);
+          use(Pen{});
+          out += "\x1b[K";
+        }
+        continue;
+      }
+      append_move(out, row, 0);
+      const auto& cells = r.cells;
+      auto erased = [&](int c) {
+        const Cell& e = cells[static_cast<std::size_t>(c)];
+        return e.ch == 0 && e.width == 1;
+      };
+      // The trailing run of erased cells with one background goes with EL.
+      int end = cols_;
+      while (end > 0 && erased(end - 1) && cells[static_cast<std::size_t>(end - 1)].pen.bg == cells.back().pen.bg) --end;
+      for (int col = 0; col < end;) {
+        const Cell& cell = cells[static_cast<std::size_t>(col)];
+        if (cell.ch == 0) {  // erased (a lone right half cannot be)
+          int run = 1;
+          while (col + run < end && erased(col + run) && cells[static_cast<std::size_t>(col + run)].pen.bg == cell.pen.bg) ++run;
+          use(erased_pen(cell));
+          append_count(out, run, 'X');
+          if (col + run < cols_) append_count(out, run, 'C');
+          col += run;
+        } else if (col + cell.width == cols_ && cell.mark[0]) {
+          // Combining characters join the last column's character only
+          // where wrapping is on: without it tmux joins them to the one
+          // before.
+          out += "\x1b[?7h";
+          put_cell(cell);
+          out += "\x1b[?7l";
+          col += cell.width;
+        } else {
+          put_cell(cell);
+          col += cell.width;
+        }
+      }
+      if (end < cols_) {
+        use(erased_pen(cells.back()));
         out += "\x1b[K";
       }
-      continue;
     }
-    append_move(out, row, 0);
-    const auto& cells = r.cells;
-    auto erased = [&](int c) {
-      const Cell& e = cells[static_cast<std::size_t>(c)];
-      return e.ch == 0 && e.width == 1;
-    };
-    // The trailing run of erased cells with one background goes with EL.
-    int end = cols_;
-    while (end > 0 && erased(end - 1) && cells[static_cast<std::size_t>(end - 1)].pen.bg == cells.back().pen.bg) --end;
-    for (int col = 0; col < end;) {
-      const Cell& cell = cells[static_cast<std::size_t>(col)];
-      if (cell.ch == 0) {  // erased (a lone right half cannot be)
-        int run = 1;
-        while (col + run < end && erased(col + run) && cells[static_cast<std::size_t>(col + run)].pen.bg == cell.pen.bg) ++run;
-        use(erased_pen(cell));
-        append_count(out, run, 'X');
-        if (col + run < cols_) append_count(out, run, 'C');
-        col += run;
-      } else if (col + cell.width == cols_ && cell.mark[0]) {
-        // Combining characters join the last column's character only
-        // where wrapping is on: without it tmux joins them to the one
-        // before.
-        out += "\x1b[?7h";
-        put_cell(cell);
-        out += "\x1b[?7l";
-        col += cell.width;
-      } else {
-        put_cell(cell);
-        col += cell.width;
-      }
-    }
-    if (end < cols_) {
-      use(erased_pen(cells.back()));
-      out += "\x1b[K";
-    }
+  };
+  if (paint_normal_ && alternate_) {
+    // The normal screen first, on the terminal's own normal screen, for
+    // when the program leaves the alternate one.
+    out += kPainting;
+    paint(main_rows_);
+    out += "\x1b[0m";
   }
+  append_saved_cursors(out);
+  out += kPainting;
+  current = Pen{};
+  shifted = false;
+  paint(screen());
   const TerminalModes& m = tracker_.modes();
   out += ModeTracker::region_sequence(m);
   int row = cursor_.row, col = cursor_.col;

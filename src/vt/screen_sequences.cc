@@ -80,6 +80,7 @@ void ScreenModel::full_reset() {
   saved_ = saved_alternate_ = Cursor{};
   cursor_visible_ = true;
   if (terminal_ == Terminal::xterm) {
+    if (alternate_) ++normal_returns_;
     alternate_ = false;
     saved_main_ = Cursor{};
   } else if (!alternate_) {
@@ -141,6 +142,7 @@ void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
       alternate_ = true;
       clear_rows(0, rows_);
     } else {
+      if (alternate_) ++normal_returns_;
       alternate_ = false;
       if (with_cursor) restore_cursor(saved_);
     }
@@ -158,6 +160,7 @@ void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
     alternate_ = true;
     std::fill(alternate_rows_.begin(), alternate_rows_.end(), Row{std::vector<Cell>(static_cast<std::size_t>(cols_)), true});
   } else {
+    if (alternate_) ++normal_returns_;
     alternate_ = false;
     if (with_cursor && main_saved_) {
       bool origin = tracker_.modes().origin;

@@ -78,7 +78,12 @@ T send-keys -t plain Escape
 wait_gone plain " | Resident" || fail "ESC after a continue over the calculator"
 expect plain "full-screen-marker" "the program's screen after ESC"
 wait_until 10 flags_are plain "1 1 1 1" || fail "the program's modes after ESC: $(flags plain)"
-T send-keys -t plain Enter "printf '\\033[?1049l\\033[?1l\\033>'; exit 4" Enter
+# The program ends: the normal screen is the shell's again (cleared before
+# the program started), not what dash printed there during the stops.
+T send-keys -t plain Enter "printf '\\033[?1049l\\033[?1l\\033>'; echo normal-\"again\"" Enter
+expect plain "normal-again" "the program's end"
+[[ "$(screen plain | grep -c .)" == 2 ]] || fail "the normal screen after the program: $(screen plain | grep .)"
+T send-keys -t plain "exit 4" Enter
 expect plain "dash$" "dash's prompt after qel"
 T send-keys -t plain 'echo "status $?"' Enter
 expect plain "status 4" "qel's exit status under dash"

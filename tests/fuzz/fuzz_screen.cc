@@ -105,7 +105,10 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
 // repaint and must then be the model's screen. At the end of the input
 // (`last`) also what the program could do next with what it saved (DECRC,
 // leaving or entering the alternate screen) must come out the same on
-// both.
+// both, and the normal screen's cells once the program leaves the
+// alternate one (the repaint paints them under it). Other cells are not
+// compared there: a character half read at the end of the input comes out
+// as U+FFFD in the model alone.
 void pop_down(ScreenModel& model, ScreenModel& terminal, bool last) {
   std::string paint = model.repaint();
   terminal.feed(paint.data(), paint.size());
@@ -114,12 +117,14 @@ void pop_down(ScreenModel& model, ScreenModel& terminal, bool last) {
     std::fprintf(stderr, "\n%d x %d\n", model.rows(), model.cols());
   }
   compare(model, terminal);
+  bool under = model.alternate_screen();
   for (const char* next : {"\x1b" "8", "\x1b[?1049l", "\x1b[?47h\x1b" "8"}) {
     if (!last) break;
     std::string bytes(next);
     model.feed(bytes.data(), bytes.size());
     terminal.feed(bytes.data(), bytes.size());
-    compare(model, terminal, false);
+    compare(model, terminal, under && !model.alternate_screen());
+    under = under && model.alternate_screen();
   }
 }
 
@@ -128,6 +133,7 @@ void run(const std::uint8_t* data, std::size_t size, ScreenModel::Terminal termi
   int rows = p.ConsumeIntegralInRange(1, 60), cols = p.ConsumeIntegralInRange(1, 200);
   ScreenModel m(rows, cols);
   m.set_terminal(terminal, utf8);
+  m.set_paint_normal_screen(true);
   // The real terminal while the calculator is up: as the model was at the
   // hot key, then the calculator's traffic.
   std::optional<ScreenModel> shown;

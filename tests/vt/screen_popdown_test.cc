@@ -216,3 +216,27 @@ TEST(ScreenPopDown, ATerminalWithoutAnAlternateScreenKeepsTheSavedCursor) {
   feed(shown, "\x1b" "8Z");
   EXPECT_EQ(shown.row_text(4), "    Z");
 }
+
+// The shell writes on the normal screen while the calculator is up and then
+// starts a full-screen program, and another program writes on the
+// terminal's normal screen during a stop: when the full-screen program
+// ends, the terminal's normal screen is the shell's all the same.
+TEST(ScreenPopDown, TheNormalScreenIsPaintedUnderTheAlternateOne) {
+  for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
+    SCOPED_TRACE(named("normal screen under the alternate one", terminal));
+    ScreenModel model = fed(terminal, "$ ls\r\nfile\r\n");
+    model.set_paint_normal_screen(true);
+    ScreenModel shown = model;
+    feed(shown, popup_traffic(terminal));
+    feed(shown, "\x1b[Hanother program");
+    feed(model, "$ vim\r\n\x1b[?1049h\x1b[Hvim's own screen");
+    feed(shown, model.repaint());
+    EXPECT_TRUE(shown.alternate_screen());
+    EXPECT_EQ(shown.row_text(0), "vim's own screen");
+    const std::string leave = "\x1b[?1049l";
+    feed(model, leave);
+    feed(shown, leave);
+    EXPECT_EQ(model.row_text(2), "$ vim");
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(shown.row_text(row), model.row_text(row)) << "row " << row;
+  }
+}

@@ -347,11 +347,22 @@ void ResidentHost::printed_before(std::string text) {
 std::string ResidentHost::repaint_shell_screen() {
   feed_.settle();
   unsigned stops = terminal_stops();
-  if (stops == stops_seen_) return model_.repaint();
+  bool stopped = stops != stops_seen_;
   stops_seen_ = stops;
-  model_.set_clear_unknown_rows(true);
+  // The terminal keeps its normal screen apart while the program has the
+  // alternate one, but it no longer shows the program's after a stop, or
+  // when the program wrote on the normal screen while the calculator was up
+  // and went to the alternate one since. Then the repaint paints it first.
+  // (A terminal without an alternate screen has one screen only.)
+  bool normal_written = !up_on_alternate_ || model_.normal_returns() != up_returns_;
+  model_.set_paint_normal_screen(!clear_unknown_rows_ && (stopped || normal_written));
+  if (stopped) model_.set_clear_unknown_rows(true);
   std::string picture = model_.repaint();
   model_.set_clear_unknown_rows(clear_unknown_rows_);
+  model_.set_paint_normal_screen(false);
+  // A repaint while the shell is shown (after a stop) starts from here too.
+  up_on_alternate_ = model_.alternate_screen();
+  up_returns_ = model_.normal_returns();
   return picture;
 }
 
@@ -501,6 +512,8 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
     // reach it as unknown keys. The next repaint puts them back.
     write_terminal(ordinary_modes(false));
     reply_budget_ = ScreenModel::kMaxReplies;
+    up_on_alternate_ = model_.alternate_screen();
+    up_returns_ = model_.normal_returns();
   }
   return outcome;
 }

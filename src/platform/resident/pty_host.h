@@ -94,6 +94,10 @@ class ResidentHost {
   bool seeded_ = false;  // the model's cursor taken from the terminal
   bool clear_unknown_rows_ = false;  // the model's setting: the terminal has no alternate screen
   unsigned stops_seen_ = 0;          // the program's stops up to the last repaint
+  // At the pop-up: whether the program had the alternate screen, and how
+  // often it had gone back to the normal one.
+  bool up_on_alternate_ = false;
+  unsigned long up_returns_ = 0;
   std::string to_shell_;     // keys and replies not yet taken by the shell
   std::string typed_ahead_;  // for the calculator
   std::string typed_for_shell_;
