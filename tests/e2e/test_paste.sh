@@ -86,6 +86,20 @@ T send-keys -t res Escape
 wait_gone res " | Resident" || fail "ESC did not pop down over the program"
 paste_text res "shellon" -p
 expect res "^[[200~shellon^[[201~" "pop-down over a program with the mode on"
+# Pasted text that holds the hot key's bytes is text for the program: it
+# reaches it whole, and the calculator stays down; the hot key typed after
+# it still pops the calculator up. (The program reads raw, so ^C is a byte.)
+T send-keys -t res C-c
+expect_prompt res "" "the shell after the program with the mode on"
+T send-keys -t res "clear; printf '\033[?2004h'; stty raw -echo; cat -v" Enter
+wait_until 10 cat_waits || fail "the raw program with the mode on did not start"
+paste_text res "$(printf 'in\033\003side')" -p
+expect res "^[[200~in^[^Cside^[[201~" "the hot key's bytes inside a paste"
+screen res | grep -qF " | Resident" && fail "a paste holding the hot key's bytes popped the calculator up"
+hot_key_c res
+expect res " | Resident" "the hot key after the paste"
+T send-keys -t res Escape
+wait_gone res " | Resident" || fail "ESC after the paste"
 T kill-session -t res
 
 if (( failures > 0 )); then

@@ -178,3 +178,29 @@ TEST(HotKeyScanner, RandomStreamsWithoutTheHotKeyPassByteForByte) {
     EXPECT_EQ(out.passed, stream);
   }
 }
+
+// A paste to a program that asked for bracketed paste is text, not keys:
+// every hot-key form inside it passes, whole or split across reads; after
+// its end marker, or once the caller ends it, the hot key is seen again.
+TEST(HotKeyScanner, PastedTextBetweenTheMarkersPassesWhole) {
+  for (const std::string& form : kFormsC) {
+    SCOPED_TRACE(form);
+    const std::string paste = "\x1b[200~a" + form + "b\x1b[201~";
+    for (std::size_t cut = 0; cut <= paste.size(); ++cut) {
+      Outcome out = scan('C', {paste.substr(0, cut), paste.substr(cut) + "x" + form + "y"});
+      EXPECT_TRUE(out.hot_key) << "cut at " << cut;
+      EXPECT_EQ(out.passed, paste + "x") << "cut at " << cut;
+      EXPECT_EQ(out.after, "y");
+    }
+  }
+  HotKeyScanner scanner('C');
+  HotKeyScanner::Result r = scanner.feed("\x1b[200~never ended\x1b\x03");
+  EXPECT_FALSE(r.hot_key);
+  EXPECT_TRUE(scanner.in_paste());
+  scanner.end_paste();
+  r = scanner.feed("\x1b\x03");
+  EXPECT_TRUE(r.hot_key);
+  // Not a marker: ESC [ 2 0 0 and another final, or a marker cut by ESC.
+  EXPECT_TRUE(scan('C', {"\x1b[200x\x1b\x03"}).hot_key);
+  EXPECT_FALSE(scan('C', {"\x1b[20\x1b[200~\x1b\x03"}).hot_key);
+}

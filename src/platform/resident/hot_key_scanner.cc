@@ -34,8 +34,29 @@ bool HotKeyScanner::is_raw_meta(char c) const {
   return c == raw_meta_ && (locale_ == Locale::eight_bit || continuations_ == 0);
 }
 
+namespace {
+constexpr char kPasteStart[] = "\x1b[200~", kPasteEnd[] = "\x1b[201~";
+constexpr int kMarkerLength = sizeof kPasteStart - 1;
+}  // namespace
+
+void HotKeyScanner::end_paste() {
+  in_paste_ = false;
+  marker_ = 0;
+}
+
 void HotKeyScanner::pass(char c, std::string& to_program) {
   to_program += c;
+  // The paste markers are followed in what passes (each begins with the
+  // only ESC it holds, so a mismatch starts again at most one byte in).
+  const char* marker = in_paste_ ? kPasteEnd : kPasteStart;
+  if (c == marker[marker_]) {
+    if (++marker_ == kMarkerLength) {
+      in_paste_ = !in_paste_;
+      marker_ = 0;
+    }
+  } else {
+    marker_ = c == '\x1b' ? 1 : 0;
+  }
   auto byte = static_cast<unsigned char>(c);
   if (byte >= 0x80 && byte <= 0xbf) continuations_ = continuations_ > 0 ? continuations_ - 1 : 0;
   else if (byte >= 0xc2 && byte <= 0xdf) continuations_ = 1;
@@ -45,6 +66,10 @@ void HotKeyScanner::pass(char c, std::string& to_program) {
 }
 
 bool HotKeyScanner::step(char c, std::string& to_program, std::string& again) {
+  if (in_paste_ && held_.empty()) {
+    pass(c, to_program);
+    return false;
+  }
   if (held_.empty()) {
     if (is_raw_meta(c)) return true;
     if (!is_prefix(std::string_view(&c, 1))) {

@@ -18,6 +18,12 @@
 // order. Bytes that could still be the start of a hot key at the end of one
 // read are held until the next read decides, or until the caller gives up
 // waiting and calls flush() (the scanner itself keeps no clock).
+//
+// Between the bracketed-paste markers ESC [ 200 ~ and ESC [ 201 ~, which a
+// terminal sends around a paste when the program has asked for them, the
+// bytes are pasted text, not keys: they pass whole and the hot key is not
+// looked for there. A paste whose end marker never comes ends when the
+// caller says (end_paste()).
 #pragma once
 
 #include <string>
@@ -46,6 +52,11 @@ class HotKeyScanner {
   // Gives up on the held bytes: returns them, to be passed on.
   std::string flush();
 
+  // Inside a paste: between its markers.
+  bool in_paste() const { return in_paste_; }
+  // The hot key is looked for again, the paste taken to have ended.
+  void end_paste();
+
  private:
   bool is_prefix(std::string_view candidate) const;
   bool is_form(std::string_view candidate) const;
@@ -60,4 +71,6 @@ class HotKeyScanner {
   Locale locale_;
   std::string held_;
   int continuations_ = 0;  // UTF-8 continuation bytes the passed text still expects
+  bool in_paste_ = false;
+  int marker_ = 0;  // bytes of the next paste marker the passed text ends with
 };

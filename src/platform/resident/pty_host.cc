@@ -26,6 +26,10 @@ namespace {
 // How long an ESC (or the start of a longer form) at the end of a read is
 // held back waiting for the rest of a possible hot key.
 constexpr int kHoldMilliseconds = 30;
+// A paste to a program with bracketed paste on whose end marker does not
+// come ends once the keyboard has been quiet this long: the hot key is
+// looked for again.
+constexpr int kPasteQuietMilliseconds = 500;
 // How long the terminal may take to answer where its cursor is.
 constexpr int kCursorReplyMilliseconds = 300;
 // The most of the shell's output taken in one go: the relay comes back to
@@ -398,7 +402,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
 
   Outcome outcome = Outcome::shell_ended;
   bool holding = false;
-  std::chrono::steady_clock::time_point hold_start{};
+  std::chrono::steady_clock::time_point hold_start{}, last_keys = std::chrono::steady_clock::now();
   if (!typed_for_shell_.empty()) {
     HotKeyScanner::Result typed = scanner_.feed(typed_for_shell_);
     typed_for_shell_.clear();
@@ -427,6 +431,15 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
       wait = spent >= kHoldMilliseconds ? 0 : kHoldMilliseconds - static_cast<int>(spent);
     } else {
       holding = false;
+    }
+    if (scanner_.in_paste()) {
+      auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_keys).count();
+      if (quiet >= kPasteQuietMilliseconds) {
+        scanner_.end_paste();
+      } else {
+        int left = kPasteQuietMilliseconds - static_cast<int>(quiet);
+        wait = wait < 0 ? left : std::min(wait, left);
+      }
     }
     int ready = wait == 0 ? 0 : poll(fds, 4, wait);
     if (ready < 0) {
@@ -481,6 +494,7 @@ ResidentHost::Outcome ResidentHost::relay(bool repaint) {
         break;
       }
       if (n > 0) {
+        last_keys = std::chrono::steady_clock::now();
         HotKeyScanner::Result typed = scanner_.feed(std::string_view(keys, static_cast<std::size_t>(n)));
         to_shell_ += typed.to_program;
         write_to_shell();
