@@ -81,7 +81,7 @@ wait_until 10 flags_are plain "1 1 1 1" || fail "the program's modes after ESC: 
 # The program ends: the normal screen is the shell's again (cleared before
 # the program started), not what dash printed there during the stops.
 T send-keys -t plain Enter "printf '\\033[?1049l\\033[?1l\\033>'; echo normal-\"again\"" Enter
-expect plain "normal-again" "the program's end"
+expect_prompt plain "normal-again" "the program's end"
 [[ "$(screen plain | grep -c .)" == 2 ]] || fail "the normal screen after the program: $(screen plain | grep .)"
 T send-keys -t plain "exit 4" Enter
 expect plain "dash$" "dash's prompt after qel"
