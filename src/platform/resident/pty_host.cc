@@ -36,8 +36,6 @@ constexpr int kCursorReplyMilliseconds = 300;
 // the keyboard after each piece, so a shell that never stops printing
 // holds a key up by no more than one piece's passage.
 constexpr std::size_t kOutputPiece = 16 * 1024;
-// A read of the shell's output this large is passed on at once.
-constexpr std::size_t kForwardAtOnce = 1024;
 // The most of the keyboard's bytes that wait for a shell that is not reading:
 // beyond it the keyboard is not read until the shell takes some, so the
 // writer of a long paste waits, as it would on a terminal, and memory
@@ -210,12 +208,10 @@ void ResidentHost::sync_size() {
 }
 
 bool ResidentHost::read_output(bool to_terminal) {
-  // What is there, up to one piece: long runs for the model, and soon back
-  // to the keyboard. While the shell is shown, a read that brings a lot
-  // (kForwardAtOnce) goes on to the terminal at once, as a plain copy
-  // passes it, so that dense output flows without waiting to be gathered;
-  // small reads (a program writing a line at a time) are gathered into
-  // fewer, larger writes. The feed gathers the pieces for the model.
+  // While the shell is shown, one read: what it gives goes on to the
+  // terminal at once, as a plain copy passes it (the feed gathers the
+  // pieces for the model). While the calculator is up, what is there up to
+  // one piece: long runs for the model, and soon back to the keyboard.
   static char buffer[kOutputPiece];
   std::size_t filled = 0;
   bool open = true;
@@ -223,7 +219,7 @@ bool ResidentHost::read_output(bool to_terminal) {
     ssize_t n = read(master_, buffer + filled, sizeof buffer - filled);
     if (n > 0) {
       filled += static_cast<std::size_t>(n);
-      if (relaying_ && static_cast<std::size_t>(n) >= kForwardAtOnce) break;
+      if (relaying_) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
