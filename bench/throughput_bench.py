@@ -122,7 +122,7 @@ def tmux(command):
     base = ["tmux", "-L", socket, "-f", "/dev/null"]
     start = time.monotonic()
     subprocess.run(base + ["new-session", "-d", "-x", "80", "-y", "25",
-                           f"{command}; tmux -L {socket} wait-for -S done; sleep 10"], check=True)
+                           f"{command}; tmux -L {socket} -f /dev/null wait-for -S done; sleep 10"], check=True)
     subprocess.run(base + ["wait-for", "done"], check=True)
     seconds = time.monotonic() - start
     subprocess.run(base + ["kill-server"], stderr=subprocess.DEVNULL)

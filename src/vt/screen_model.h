@@ -67,14 +67,15 @@ class ScreenModel : private OutputHandler {
   // (what was on the terminal before it started) are left as the terminal
   // keeps them, or cleared with `set_clear_unknown_rows`, for a terminal
   // whose calculator screen is drawn over them.
-  std::string repaint() const;
+  //
+  // With `normal_screen_too` and the alternate screen shown, the normal
+  // screen is painted first, on the terminal's normal screen, and then the
+  // alternate one is entered: for a terminal whose normal screen no longer
+  // shows the program's (another program wrote there during a stop, or the
+  // program wrote there while the calculator was up and has gone to the
+  // alternate screen since).
+  std::string repaint(bool normal_screen_too = false) const;
   void set_clear_unknown_rows(bool clear) { clear_unknown_ = clear; }
-  // With the alternate screen shown, the repaint paints the normal screen
-  // first, on the terminal's normal screen, and then enters the alternate
-  // one: for a terminal whose normal screen no longer shows the program's
-  // (another program wrote there during a stop, or the program wrote there
-  // while the calculator was up and has gone to the alternate screen since).
-  void set_paint_normal_screen(bool paint) { paint_normal_ = paint; }
   // How many times the program has gone back from the alternate screen to
   // the normal one: while it has not, its output has not touched the
   // normal screen.
@@ -211,6 +212,7 @@ class ScreenModel : private OutputHandler {
   void append_saved_cursors(std::string& out) const;
   void append_char(std::string& out, char32_t c) const;
   void switch_screen(bool alternate, bool save_cursor);
+  void show_normal_screen();  // alternate_ off, counted in normal_returns_
   std::size_t skippable(const char* bytes, std::size_t length) const;
 
   OutputParser parser_;
@@ -229,7 +231,6 @@ class ScreenModel : private OutputHandler {
   bool main_saved_ = false;  // tmux: saved_main_ holds a position
   bool cursor_visible_ = true;
   bool clear_unknown_ = false;
-  bool paint_normal_ = false;
   unsigned long normal_returns_ = 0;
   // The character just written and its cell, for REP and combining
   // characters; 0 once anything else came.

@@ -107,7 +107,7 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
   out += "\x1b[?6l\x1b[0m";
 }
 
-std::string ScreenModel::repaint() const {
+std::string ScreenModel::repaint(bool normal_screen_too) const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
   // No wrapping while painting, so a character whose width the terminal
   // reckons otherwise cannot scroll the screen. The DEC graphics set is
@@ -185,7 +185,7 @@ std::string ScreenModel::repaint() const {
       }
     }
   };
-  if (paint_normal_ && alternate_) {
+  if (normal_screen_too && alternate_) {
     // The normal screen first, on the terminal's own normal screen, for
     // when the program leaves the alternate one.
     out += kPainting;

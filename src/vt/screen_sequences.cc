@@ -80,8 +80,7 @@ void ScreenModel::full_reset() {
   saved_ = saved_alternate_ = Cursor{};
   cursor_visible_ = true;
   if (terminal_ == Terminal::xterm) {
-    if (alternate_) ++normal_returns_;
-    alternate_ = false;
+    show_normal_screen();
     saved_main_ = Cursor{};
   } else if (!alternate_) {
     history_.clear();  // as by ED 2
@@ -133,6 +132,11 @@ void ScreenModel::escape(const Sequence& s) {
 // and the shift stay as they are, the alternate screen is cleared with the
 // default background, and a wrap pending at the last column survives only
 // the way in without a save.
+void ScreenModel::show_normal_screen() {
+  if (alternate_) ++normal_returns_;
+  alternate_ = false;
+}
+
 void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
   if (terminal_ == Terminal::xterm) {
     cursor_.wrap_pending = false;
@@ -142,8 +146,7 @@ void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
       alternate_ = true;
       clear_rows(0, rows_);
     } else {
-      if (alternate_) ++normal_returns_;
-      alternate_ = false;
+      show_normal_screen();
       if (with_cursor) restore_cursor(saved_);
     }
     return;
@@ -160,8 +163,7 @@ void ScreenModel::switch_screen(bool alternate, bool with_cursor) {
     alternate_ = true;
     std::fill(alternate_rows_.begin(), alternate_rows_.end(), Row{std::vector<Cell>(static_cast<std::size_t>(cols_)), true});
   } else {
-    if (alternate_) ++normal_returns_;
-    alternate_ = false;
+    show_normal_screen();
     if (with_cursor && main_saved_) {
       bool origin = tracker_.modes().origin;
       move_to(origin ? std::clamp(saved_main_.row, top(), bottom()) : saved_main_.row, saved_main_.col);

@@ -108,7 +108,7 @@ std::string private_set(int mode, bool on) {
 void OutputParser::feed(const char* bytes, std::size_t length, OutputHandler& handler) {
   std::size_t i = 0;
   while (i < length) {
-    if (state_ == State::ground && (utf8_need_ == 0 || encoding_ != Encoding::eight_bit)) {
+    if (state_ == State::ground) {
       i = text(bytes, i, length, handler);
       if (i == length) break;
     }
@@ -236,10 +236,8 @@ void OutputParser::text_byte(unsigned char c, OutputHandler& handler) {
     malformed(handler);
     return;
   }
-  start_utf8(c);
+  begin_utf8(c, utf8_need_, utf8_code_, utf8_min_);
 }
-
-void OutputParser::start_utf8(unsigned char c) { begin_utf8(c, utf8_need_, utf8_code_, utf8_min_); }
 
 void OutputParser::byte(unsigned char c, OutputHandler& handler) {
   // CAN and SUB end any sequence; ESC starts a new one anywhere.

@@ -98,7 +98,6 @@ class OutputParser {
   void end_utf8(OutputHandler& handler);
   void malformed(OutputHandler& handler);
   void text_byte(unsigned char c, OutputHandler& handler);
-  void start_utf8(unsigned char c);
   std::size_t text(const char* bytes, std::size_t i, std::size_t length, OutputHandler& handler);
   // Characters are gathered and handed over a batch at a time, before
   // anything else the handler is given and at the end of each feed.

@@ -110,7 +110,7 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
 // compared there: a character half read at the end of the input comes out
 // as U+FFFD in the model alone.
 void pop_down(ScreenModel& model, ScreenModel& terminal, bool last) {
-  std::string paint = model.repaint();
+  std::string paint = model.repaint(true);
   terminal.feed(paint.data(), paint.size());
   if (std::getenv("QEL_FUZZ_SHOW")) {
     for (char ch : paint) std::fprintf(stderr, ch >= 32 && ch < 127 ? "%c" : "<%02x>", ch & 0xff);
@@ -133,7 +133,6 @@ void run(const std::uint8_t* data, std::size_t size, ScreenModel::Terminal termi
   int rows = p.ConsumeIntegralInRange(1, 60), cols = p.ConsumeIntegralInRange(1, 200);
   ScreenModel m(rows, cols);
   m.set_terminal(terminal, utf8);
-  m.set_paint_normal_screen(true);
   // The real terminal while the calculator is up: as the model was at the
   // hot key, then the calculator's traffic.
   std::optional<ScreenModel> shown;

@@ -225,12 +225,11 @@ TEST(ScreenPopDown, TheNormalScreenIsPaintedUnderTheAlternateOne) {
   for (Terminal terminal : {Terminal::xterm, Terminal::tmux}) {
     SCOPED_TRACE(named("normal screen under the alternate one", terminal));
     ScreenModel model = fed(terminal, "$ ls\r\nfile\r\n");
-    model.set_paint_normal_screen(true);
     ScreenModel shown = model;
     feed(shown, popup_traffic(terminal));
     feed(shown, "\x1b[Hanother program");
     feed(model, "$ vim\r\n\x1b[?1049h\x1b[Hvim's own screen");
-    feed(shown, model.repaint());
+    feed(shown, model.repaint(true));
     EXPECT_TRUE(shown.alternate_screen());
     EXPECT_EQ(shown.row_text(0), "vim's own screen");
     const std::string leave = "\x1b[?1049l";

@@ -66,7 +66,7 @@ void HotKeyScanner::pass(char c, std::string& to_program) {
 }
 
 bool HotKeyScanner::step(char c, std::string& to_program, std::string& again) {
-  if (in_paste_ && held_.empty()) {
+  if (in_paste_) {  // nothing is ever held there
     pass(c, to_program);
     return false;
   }

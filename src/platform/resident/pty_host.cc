@@ -359,14 +359,9 @@ std::string ResidentHost::repaint_shell_screen() {
   // and went to the alternate one since. Then the repaint paints it first.
   // (A terminal without an alternate screen has one screen only.)
   bool normal_written = !up_on_alternate_ || model_.normal_returns() != up_returns_;
-  model_.set_paint_normal_screen(!clear_unknown_rows_ && (stopped || normal_written));
   if (stopped) model_.set_clear_unknown_rows(true);
-  std::string picture = model_.repaint();
+  std::string picture = model_.repaint(!clear_unknown_rows_ && (stopped || normal_written));
   model_.set_clear_unknown_rows(clear_unknown_rows_);
-  model_.set_paint_normal_screen(false);
-  // A repaint while the shell is shown (after a stop) starts from here too.
-  up_on_alternate_ = model_.alternate_screen();
-  up_returns_ = model_.normal_returns();
   return picture;
 }
 
