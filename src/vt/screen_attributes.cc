@@ -48,6 +48,12 @@ int sub_parameters_of_main(const Sequence& s, int k) {
 
 using Pen = ScreenModel::Pen;
 
+// The parameters after which xterm works out the foreground it shows again
+// from the one last set and the bold.
+bool resets_bright(int p) {
+  return (p >= 0 && p <= 6) || (p >= 22 && p <= 25) || (p >= 30 && p <= 39) || (p >= 90 && p <= 97);
+}
+
 void set_underline_style(Pen& pen, int style) {
   pen.flags = static_cast<std::uint16_t>((pen.flags & ~ScreenModel::underline_mask) | (style << ScreenModel::underline_shift));
 }
@@ -75,6 +81,12 @@ void underline_in_style(Pen& pen, int value, bool xterm) {
 // place among the main ones: once one had some, it passes over the
 // sub-parameters of a later one at the wrong place and reads the others as
 // parameters of their own (4:1;4:3 is 30, 4 and 3).
+void ScreenModel::drop_kept_bright(Pen& pen) {
+  if (!(pen.flags & kept_bright)) return;
+  pen.flags &= static_cast<std::uint16_t>(~kept_bright);
+  pen.fg.r = static_cast<std::uint8_t>(pen.fg.r - 8);
+}
+
 void ScreenModel::sgr(const Sequence& s) {
   const bool xterm = terminal_ == Terminal::xterm, xterm_itself = xterm && xterm_itself_;
   Pen& pen = cursor_.pen;
@@ -94,6 +106,7 @@ void ScreenModel::sgr(const Sequence& s) {
     } else if (s.sub[i]) {
       continue;  // a sub-parameter nobody asked for
     }
+    if (resets_bright(p)) drop_kept_bright(pen);
     switch (p) {
       case 0: pen = Pen{}; break;
       case 1: pen.flags |= bold; break;

@@ -91,6 +91,9 @@ void ScreenModel::restore_cursor(const Cursor& from) {
   modes_.origin = from.origin;
   move_to(from.origin ? std::min(from.row, bottom()) : from.row, from.col);
   cursor_.wrap_pending = terminal_ == Terminal::xterm && from.wrap_pending && cursor_.col == cols_ - 1;
+  // xterm works out the foreground again from the one set, without the
+  // brightness a bold pen had left.
+  drop_kept_bright(cursor_.pen);
 }
 
 // DSR: the status (5), or where the cursor is (6), from the region's top

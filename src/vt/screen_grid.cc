@@ -147,14 +147,14 @@ void ScreenModel::keep_in_history(int n) {
   }
 }
 
-void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
+void ScreenModel::scroll_up(int from, int to, int n, bool into_history, Clear how) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   if (into_history && from == 0 && !alternate_) keep_in_history(n);
   if (from == 0 && to == rows_ - 1) {
     // The whole screen: the ring turns.
     for (int k = 0; k < n; ++k) screen().turn_up();
-    clear_rows(to - n + 1, to + 1);
+    clear_rows(to - n + 1, to + 1, how);
     return;
   }
   auto& rows = screen().straight();
@@ -166,10 +166,10 @@ void ScreenModel::scroll_up(int from, int to, int n, bool into_history) {
   } else {
     std::rotate(rows.begin() + from, rows.begin() + from + n, rows.begin() + to + 1);
   }
-  clear_rows(to - n + 1, to + 1);
+  clear_rows(to - n + 1, to + 1, how);
 }
 
-void ScreenModel::scroll_down(int from, int to, int n) {
+void ScreenModel::scroll_down(int from, int to, int n, Clear how) {
   if (from > to) return;
   n = std::min(n, to - from + 1);
   auto& rows = screen().straight();
@@ -180,7 +180,7 @@ void ScreenModel::scroll_down(int from, int to, int n) {
   } else {
     std::rotate(rows.begin() + from, rows.begin() + to + 1 - n, rows.begin() + to + 1);
   }
-  clear_rows(from, from + n);
+  clear_rows(from, from + n, how);
 }
 
 void ScreenModel::line_feed() {
@@ -210,14 +210,25 @@ void ScreenModel::next_line() {
   line_feed();
 }
 
-void ScreenModel::clear_cells(int row, int from, int to) {
+// The cell an erase of `how` up to column `to` leaves: under xterm, a
+// space where an erase in a line stops short of its end, and an empty cell
+// in a new line.
+ScreenModel::Cell ScreenModel::cleared(Clear how, int to) const {
+  Cell c = blank();
+  if (terminal_ != Terminal::xterm) return c;
+  if (how == Clear::erase_in_line && to < cols_) c.ch = ' ';
+  if (how == Clear::new_line) c.empty = true;
+  return c;
+}
+
+void ScreenModel::clear_cells(int row, int from, int to, Clear how) {
   from = std::max(from, 0);
   to = std::min(to, cols_);
   if (from >= to) return;
   auto& r = screen()[static_cast<std::size_t>(row)];
   // Copied from a row of blanks kept for the purpose: one copy for the
   // whole stretch.
-  Cell b = blank();
+  Cell b = cleared(how, to);
   if (blank_row_.size() != static_cast<std::size_t>(cols_) || !(blank_row_[0] == b)) {
     // Filled by doubling copies (the background changes often in coloured
     // output): a fill of cell after cell compiles to a loop that stalls on
@@ -236,8 +247,8 @@ void ScreenModel::clear_cells(int row, int from, int to) {
   r.known = true;
 }
 
-void ScreenModel::clear_rows(int from, int to) {
-  for (int r = std::max(from, 0); r < std::min(to, rows_); ++r) clear_cells(r, 0, cols_);
+void ScreenModel::clear_rows(int from, int to, Clear how) {
+  for (int r = std::max(from, 0); r < std::min(to, rows_); ++r) clear_cells(r, 0, cols_, how);
 }
 
 // ED: from the cursor (0), up to it (1), all (2), or the rows scrolled
@@ -253,7 +264,7 @@ void ScreenModel::erase_display(int how, bool past_end) {
       break;
     case 1:
       clear_rows(0, cursor_.row);
-      clear_cells(cursor_.row, 0, cursor_.col + 1);
+      clear_cells(cursor_.row, 0, cursor_.col + 1, Clear::erase_in_line);
       break;
     case 2:
       if (into_history) history_.clear();
@@ -268,7 +279,7 @@ void ScreenModel::erase_display(int how, bool past_end) {
 void ScreenModel::erase_line(int how, bool past_end) {
   switch (how) {
     case 0: clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_); break;
-    case 1: clear_cells(cursor_.row, 0, cursor_.col + 1); break;
+    case 1: clear_cells(cursor_.row, 0, cursor_.col + 1, Clear::erase_in_line); break;
     case 2: clear_cells(cursor_.row, 0, cols_); break;
     default: break;
   }
@@ -282,20 +293,29 @@ void ScreenModel::insert_or_delete_lines(int n, bool insert) {
   bool inside = cursor_.row >= top() && cursor_.row <= bottom();
   if (!inside && !tmux) return;
   int last = inside ? bottom() : rows_ - 1;
-  if (insert) scroll_down(cursor_.row, last, n);
-  else scroll_up(cursor_.row, last, n, false);
+  // xterm does an IL at the top row, and a DL at the top of the region, as
+  // it scrolls, and its lines come in erased as a scroll's do.
+  Clear how = (insert ? cursor_.row == 0 : cursor_.row == top()) ? Clear::erase : Clear::new_line;
+  if (insert) scroll_down(cursor_.row, last, n, how);
+  else scroll_up(cursor_.row, last, n, false, how);
   if (!tmux) cursor_.col = 0;
 }
 
 // DECALN: the screen full of E, the whole screen scrolling, the cursor
 // home. xterm also leaves origin mode and drops the pen's attributes (and
-// its direct colours, which it then reads as no colour).
+// its direct colours, which it then reads as no colour); xterm itself keeps
+// the bright colour a bold pen showed.
 void ScreenModel::fill_with_e() {
   set_region(0, 0);
   if (terminal_ == Terminal::xterm) {
     modes_.origin = false;
     Pen& pen = cursor_.pen;
+    bool bright = xterm_itself_ && (pen.flags & bold) && pen.fg.type == Colour::basic && pen.fg.r < 8;
     pen.flags = 0;
+    if (bright) {
+      pen.fg.r = static_cast<std::uint8_t>(pen.fg.r + 8);
+      pen.flags = kept_bright;
+    }
     if (pen.fg.type == Colour::rgb) pen.fg = Colour{};
     if (pen.bg.type == Colour::rgb) pen.bg = Colour{};
   }
@@ -405,7 +425,7 @@ void ScreenModel::join(char32_t c) {
     if (!written_) return;
     cell = &screen()[static_cast<std::size_t>(last_row_)].cells[static_cast<std::size_t>(last_col_)];
     if (cell->width == 0) return;
-    if (cell->ch == 0) cell->ch = ' ';
+    if (cell->ch == 0) *cell = Cell{' ', {}, 1, false, cell->pen};
     screen()[static_cast<std::size_t>(last_row_)].known = true;
   }
   for (char32_t& mark : cell->mark)

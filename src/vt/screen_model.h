@@ -115,6 +115,10 @@ class ScreenModel : private OutputHandler {
     underline_shift = 8, underline_mask = 7 << 8,  // 0 none, 1 single ... 5 dashed
     line_drawing = 1 << 11,  // written in the DEC special graphics set
     double_underline = 1 << 12,  // xterm's, apart from the single one
+    // xterm itself: a bold pen's colour among the first eight, kept bright
+    // (as the next eight) when the screen alignment fill drops the bold,
+    // until an attribute or a foreground is set again.
+    kept_bright = 1 << 13,
   };
   struct Pen {
     std::uint16_t flags = 0;
@@ -125,6 +129,11 @@ class ScreenModel : private OutputHandler {
     char32_t ch = 0;       // 0: erased (or the right half of a wide character)
     char32_t mark[2] = {};  // up to two combining characters
     std::uint8_t width = 1;  // 2 for a wide character, 0 for its right half
+    // Under xterm, an erased cell of a line that IL or DL brought in, which
+    // xterm keeps apart from one erased otherwise (scrolling included): it
+    // has no character at all, and its dump takes the pen of the cell
+    // before it.
+    bool empty = false;
     Pen pen;
     bool operator==(const Cell&) const = default;
   };
@@ -162,6 +171,8 @@ class ScreenModel : private OutputHandler {
     // Every row, in no particular order.
     std::vector<Row>::iterator begin() { return rows_.begin(); }
     std::vector<Row>::iterator end() { return rows_.end(); }
+    std::vector<Row>::const_iterator begin() const { return rows_.begin(); }
+    std::vector<Row>::const_iterator end() const { return rows_.end(); }
 
    private:
     std::size_t at(std::size_t r) const {
@@ -217,11 +228,21 @@ class ScreenModel : private OutputHandler {
   void index();          // LF, IND
   void reverse_index();  // RI
   void next_line();      // NEL
-  void scroll_up(int top, int bottom, int n, bool into_history = true);  // not for DL
+  // How cells are cleared. xterm counts the cells an erase leaves before
+  // the end of a line as written (they are not dropped from the end of a
+  // line it copies or prints), and tells apart the cells of a new line.
+  enum class Clear { erase, erase_in_line, new_line };
+  // The rows brought in are cleared as `how`.
+  void scroll_up(int top, int bottom, int n, bool into_history = true, Clear how = Clear::erase);
   void keep_in_history(int n);
-  void scroll_down(int top, int bottom, int n);
-  void clear_cells(int row, int from, int to);  // [from, to), mending cut wide characters
-  void clear_rows(int from, int to);
+  void scroll_down(int top, int bottom, int n, Clear how = Clear::erase);
+  Cell cleared(Clear how, int to) const;
+  void clear_cells(int row, int from, int to, Clear how = Clear::erase);  // [from, to), mending cut wide characters
+  void clear_rows(int from, int to, Clear how = Clear::erase);
+  // The foreground set again, without the brightness kept from a bold.
+  static void drop_kept_bright(Pen& pen);
+  void settle_new_lines();
+  static bool has_new_line_cells(const Rows& rows);
   void insert_cells(int n);
   void insert_characters(int n);  // ICH
   void delete_cells(int n);

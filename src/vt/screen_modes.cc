@@ -111,6 +111,20 @@ void ScreenModel::keyboard_flags(const Sequence& s) {
   }
 }
 
+// xterm keeps the cells of a new line apart from erased ones only until
+// their screen is shown again.
+void ScreenModel::settle_new_lines() {
+  for (auto& r : screen())
+    for (Cell& c : r.cells) c.empty = false;
+}
+
+bool ScreenModel::has_new_line_cells(const Rows& rows) {
+  for (const auto& r : rows)
+    for (const Cell& c : r.cells)
+      if (c.empty) return true;
+  return false;
+}
+
 void ScreenModel::show_normal_screen() {
   if (alternate_) ++normal_returns_;
   alternate_ = false;
@@ -133,9 +147,11 @@ void ScreenModel::show_normal_screen() {
 void ScreenModel::switch_screen(int mode, bool alternate) {
   const bool with_cursor = mode == 1049;
   if (terminal_ == Terminal::xterm) {
+    const bool was_alternate = alternate_;
     if (alternate) {
       if (with_cursor) save_cursor(saved_slot());
       alternate_ = true;
+      if (!was_alternate) settle_new_lines();
       if (with_cursor) {
         clear_rows(0, rows_);
         cursor_.wrap_pending = false;
@@ -146,6 +162,7 @@ void ScreenModel::switch_screen(int mode, bool alternate) {
         cursor_.wrap_pending = false;
       }
       show_normal_screen();
+      if (was_alternate) settle_new_lines();
       if (with_cursor) restore_cursor(saved_);
     }
     keep_cursor_reachable();

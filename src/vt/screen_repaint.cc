@@ -1,6 +1,7 @@
 // The repaint: the screen model turned back into escape sequences.
 #include "vt/screen_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,7 +60,7 @@ std::string pen_sgr(const ScreenModel::Pen& pen) {
 // reached with SO.
 constexpr const char* kPainting = "\x1b[?7l\x1b(B\x1b)0\x0f";
 
-constexpr std::uint16_t kSgrFlags = static_cast<std::uint16_t>(~ScreenModel::line_drawing);
+constexpr std::uint16_t kSgrFlags = static_cast<std::uint16_t>(~(ScreenModel::line_drawing | ScreenModel::kept_bright));
 bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
   return (a.flags & kSgrFlags) == (b.flags & kSgrFlags) && a.fg == b.fg && a.bg == b.bg;
 }
@@ -70,7 +71,12 @@ bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
 // 8-bit set).
 class ScreenModel::Painter {
  public:
-  Painter(std::string& out, bool eight_bit, int cols) : out_(out), eight_bit_(eight_bit), cols_(cols) {}
+  Painter(std::string& out, const ScreenModel& model)
+      : out_(out),
+        eight_bit_(model.parser_.encoding() == OutputParser::Encoding::eight_bit),
+        xterm_(model.terminal_ == Terminal::xterm),
+        rows_(model.rows_),
+        cols_(model.cols_) {}
 
   // The terminal's pen as the painting begins: plain, the G0 set.
   void start() {
@@ -105,11 +111,13 @@ class ScreenModel::Painter {
   // Each row the model knows, from its first column; a row it does not
   // know is left as the terminal has it, or cleared with `clear_unknown`.
   void paint(const Rows& rows, int count, bool clear_unknown) {
+    clear_unknown_ = clear_unknown;
     for (int row = 0; row < count; ++row) {
       const Row& r = rows[static_cast<std::size_t>(row)];
       if (r.known) {
+        bool emptied = empty_row(rows, row);
         append_move(out_, row, 0);
-        paint_row(r.cells);
+        paint_row(r.cells, row, emptied);
       } else if (clear_unknown) {
         append_move(out_, row, 0);
         use(Pen{});
@@ -124,28 +132,70 @@ class ScreenModel::Painter {
     else append_utf8(out_, c);
   }
   static bool erased(const Cell& e) { return e.ch == 0 && e.width == 1; }
-  void paint_row(const std::vector<Cell>& cells);
+  bool empty_row(const Rows& rows, int row);
+  void paint_row(const std::vector<Cell>& cells, int row, bool emptied);
 
   std::string& out_;
   const bool eight_bit_;
+  const bool xterm_;
+  const int rows_;
   const int cols_;
+  bool clear_unknown_ = false;
   Pen current_;
   bool shifted_ = false;
 };
 
-// Runs of erased cells go as ECH and a move past them, the trailing run of
-// one background as EL.
-void ScreenModel::Painter::paint_row(const std::vector<Cell>& cells) {
+// A row with cells of a new line is made a new line first, of their
+// colours: a line inserted at the bottom of a scroll region of it and the
+// row above pushes out only that row. xterm takes an IL at the top row for
+// a scroll, whose line is erased, not new: there the line is inserted
+// below and moved up by a DL, the row below painted again after (so not
+// where that row is left as the terminal has it). False where it is not
+// done.
+bool ScreenModel::Painter::empty_row(const Rows& rows, int row) {
+  const auto& cells = rows[static_cast<std::size_t>(row)].cells;
+  auto first = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.empty; });
+  if (first == cells.end() || rows_ < 2) return false;
+  if (row == 0 && !rows[1].known && !clear_unknown_) return false;
+  use(erased_pen(*first));
+  char text[64];
+  if (row > 0) std::snprintf(text, sizeof text, "\x1b[%d;%dr\x1b[%dH\x1b[L\x1b[r", row, row + 1, row + 1);
+  else std::snprintf(text, sizeof text, "\x1b[1;2r\x1b[2H\x1b[L\x1b[H\x1b[M\x1b[r");
+  out_ += text;
+  return true;
+}
+
+// Runs of erased cells go as ECH (under xterm EL, where no cells of a new
+// line follow) and a move past them, cells of a new line as a move, the
+// erased end of the row as EL from where each colour starts: xterm counts
+// no cell EL clears as written, and drops them from the end of a line it
+// copies or prints, but counts those ECH clears short of the end. Under
+// tmux the end is the last run of one colour.
+void ScreenModel::Painter::paint_row(const std::vector<Cell>& cells, int row, bool emptied) {
   auto at = [&](int c) -> const Cell& { return cells[static_cast<std::size_t>(c)]; };
+  auto empty = [&](int c) { return emptied && at(c).empty; };
+  auto same_blank = [&](int a, int b) { return erased(at(b)) && erased_pen(at(a)) == erased_pen(at(b)) && empty(a) == empty(b); };
+  int last_empty = -1;
+  for (int c = 0; c < cols_; ++c)
+    if (empty(c)) last_empty = c;
   int end = cols_;
-  while (end > 0 && erased(at(end - 1)) && erased_pen(at(end - 1)) == erased_pen(cells.back())) --end;
+  if (xterm_) {
+    while (end > 0 && erased(at(end - 1))) --end;
+  } else {
+    while (end > 0 && same_blank(cols_ - 1, end - 1)) --end;
+  }
   for (int col = 0; col < end;) {
     const Cell& cell = at(col);
     if (cell.ch == 0) {  // erased (a lone right half cannot be)
       int run = 1;
-      while (col + run < end && erased(at(col + run)) && erased_pen(at(col + run)) == erased_pen(cell)) ++run;
-      use(erased_pen(cell));
-      append_count(out_, run, 'X');
+      while (col + run < end && same_blank(col, col + run)) ++run;
+      if (!empty(col)) {
+        use(erased_pen(cell));
+        // xterm: an EL clears what is still to be painted, and leaves no
+        // cell written, but would clear the cells of a new line after it.
+        if (xterm_ && col > last_empty) out_ += "\x1b[K";
+        else append_count(out_, run, 'X');
+      }
       if (col + run < cols_) append_count(out_, run, 'C');
       col += run;
     } else if (col + cell.width == cols_ && cell.mark[0]) {
@@ -161,9 +211,15 @@ void ScreenModel::Painter::paint_row(const std::vector<Cell>& cells) {
       col += cell.width;
     }
   }
-  if (end < cols_) {
-    use(erased_pen(cells.back()));
-    out_ += "\x1b[K";
+  for (int col = end; col < cols_;) {
+    int run = 1;
+    while (col + run < cols_ && same_blank(col, col + run)) ++run;
+    if (!empty(col)) {
+      if (col != end) append_move(out_, row, col);
+      use(erased_pen(at(col)));
+      out_ += "\x1b[K";
+    }
+    col += run;
   }
 }
 
@@ -174,7 +230,7 @@ void ScreenModel::Painter::paint_row(const std::vector<Cell>& cells) {
 // the region and the terminal on its normal screen; it ends on the screen
 // the model shows.
 void ScreenModel::append_saved_cursors(std::string& out) const {
-  Painter painter(out, parser_.encoding() == OutputParser::Encoding::eight_bit, cols_);
+  Painter painter(out, *this);
   // The cursor at `row`, `col` of `rows`, the wrap pending there written
   // as the cell it stands on.
   auto place = [&](const Rows& rows, int row, int col, bool pending) {
@@ -201,7 +257,10 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
   auto set_up = [&](const Rows& rows, const Cursor& c) {
     out += c.origin ? "\x1b[?6h" : "\x1b[?6l";
     place(rows, c.row, c.col, c.wrap_pending && terminal_ == Terminal::xterm);
-    out += pen_sgr(c.pen);
+    // Saved as set, so that it comes back as the program's does.
+    Pen pen = c.pen;
+    drop_kept_bright(pen);
+    out += pen_sgr(pen);
     out += c.g[0] ? "\x1b(0" : "\x1b(B";
     out += c.g[1] ? "\x1b)0" : "\x1b)B";
     out += c.shift ? '\x0e' : '\x0f';
@@ -316,10 +375,12 @@ void ScreenModel::append_cursor(std::string& out, Painter& painter) const {
 
 std::string ScreenModel::repaint(bool normal_screen_too) const {
   std::string out = "\x1b[0m\x1b[?6l\x1b[r\x1b[4l";
-  Painter painter(out, parser_.encoding() == OutputParser::Encoding::eight_bit, cols_);
-  if (normal_screen_too && alternate_) {
+  Painter painter(out, *this);
+  if (alternate_ && (normal_screen_too || has_new_line_cells(main_rows_))) {
     // The normal screen first, on the terminal's own normal screen, for
-    // when the program leaves the alternate one.
+    // when the program leaves the alternate one (xterm made the cells of
+    // its new lines plain erased ones when the calculator's screen came
+    // and went).
     out += kPainting;
     painter.start();
     painter.paint(main_rows_, rows_, clear_unknown_);

@@ -115,7 +115,7 @@ void ScreenModel::csi_plain(const Sequence& s, bool past_end) {
     case 'Z': tab_back(n); break;
     case 'J': erase_display(how, past_end); break;
     case 'K': erase_line(how, past_end); break;
-    case 'X': if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_)); break;
+    case 'X': if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_), Clear::erase_in_line); break;
     case 'P': if (!past_end) delete_cells(n); break;
     case 'L': case 'M': insert_or_delete_lines(n, s.final == 'L'); break;
     case 'S': scroll_up(top(), bottom(), n); break;

@@ -329,3 +329,15 @@ TEST(ScreenModel, RowsUnknownAreClearedWhereThereIsNoAlternateScreen) {
   EXPECT_NE(paint.find("\x1b[1;1H\x1b[K"), std::string::npos);
   EXPECT_NE(paint.find("\x1b[25;1H\x1b[K"), std::string::npos);
 }
+
+// The cells of new lines come back as such (a line inserted for them, at
+// the top row by way of the second), and erased runs as erased.
+TEST(ScreenModel, RepaintKeepsXtermsNewLinesAndErasedRuns) {
+  ScreenModel a(25, 80);
+  feed(a, "\x1b[44m\x1b[2H\x1b[L\x1b[25H\n\x1b[1;5Hx\x1b[2;9Hy\x1b[0m\x1b[3;1Habc\x1b[K\x1b[3;40Hdef"
+          "\x1b[12;1H\x1b[L\x1b[12;60H\x1b[5X\x1b[12;70Hend\x1b[25;1H\x1b[L\x1b[25;3Hq");
+  ASSERT_TRUE(a.cell(0, 0).empty);
+  ASSERT_TRUE(a.cell(11, 0).empty);
+  ASSERT_TRUE(a.cell(24, 0).empty);
+  expect_round_trip(a);
+}

@@ -257,3 +257,54 @@ TEST(XtermRules, SubParametersAreFoundByThePlaceAmongTheMainOnes) {
     EXPECT_EQ(x.cell(0, 0).pen.fg == basic(0), c.black) << c.sgr;
   }
 }
+
+// xterm counts the cells an erase leaves short of a line's end as written,
+// and keeps the cells of a line IL or DL brings in apart from erased ones
+// until their screen is shown again; an IL at the top row and a DL at the
+// top of the region are scrolls, whose lines come in erased.
+TEST(XtermRules, ErasesShortOfTheEndAndNewLinesAreKeptApart) {
+  using T = ScreenModel::Terminal;
+  struct Case {
+    const char* bytes;
+    int row, col;
+    char32_t ch;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"A\x1b[5;10H\x1b[3X", 4, 10, U' ', false},
+      {"A\x1b[5;78H\x1b[9X", 4, 79, 0, false},
+      {"A\x1b[6;5H\x1b[1K", 5, 0, U' ', false},
+      {"A\x1b[6;80H\x1b[1K", 5, 0, 0, false},
+      {"A\x1b[6;5H\x1b[K", 5, 6, 0, false},
+      {"A\x1b[30m\x1b[8H\x1b[L", 7, 3, 0, true},
+      {"A\x1b[30m\x1b[8H\x1b[M", 24, 3, 0, true},
+      {"A\x1b[H\x1b[L", 0, 3, 0, false},
+      {"A\x1b[5;10r\x1b[5H\x1b[M", 9, 3, 0, false},
+      {"A\x1b[25H\n", 24, 3, 0, false},
+      {"A\x1b[8H\x1b[L\x1b[?47h\x1b[?47l", 7, 3, 0, false},
+  };
+  for (const Case& c : cases) {
+    ScreenModel m = fed_as(T::xterm, c.bytes);
+    EXPECT_EQ(m.cell(c.row, c.col).ch, c.ch) << c.bytes;
+    EXPECT_EQ(m.cell(c.row, c.col).empty, c.empty) << c.bytes;
+    // Under tmux an erase is an erase.
+    EXPECT_FALSE(fed_as(T::tmux, c.bytes).cell(c.row, c.col).empty) << c.bytes;
+  }
+}
+
+// xterm itself keeps the bright colour a bold pen showed when DECALN drops
+// the bold, until the foreground is worked out again.
+TEST(XtermRules, DECALNKeepsABoldPensBrightColour) {
+  struct Case {
+    const char* after;
+    int fg;
+  };
+  const Case cases[] = {{"A", 9}, {"\x1b[1K", 9}, {"\x1b[7mA", 9}, {"\x1b[22mA", 1}, {"\x1b" "7\x1b" "8A", 1}};
+  for (const Case& c : cases) {
+    ScreenModel x(25, 80);
+    x.set_terminal(ScreenModel::Terminal::xterm, true, true);
+    std::string bytes = std::string("\x1b[31;1m\x1b#8") + c.after;
+    x.feed(bytes.data(), bytes.size());
+    EXPECT_TRUE(x.cell(0, 0).pen.fg == basic(c.fg)) << c.after;
+  }
+}

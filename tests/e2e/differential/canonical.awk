@@ -6,13 +6,20 @@
 # shows or not by how it was drawn. Lines of the test's own, starting "@@",
 # pass as they are, and each capture after one starts from the default pen.
 function reset() { attrs = ""; fg = "fg"; bg = "bg"; us = "" }
-function sgr(body,   n, p, i, v) {
+function sgr(body,   n, p, i, v, m, q) {
   n = split(body, p, ";")
   if (body == "") { reset(); return }
   for (i = 1; i <= n; i++) {
     v = p[i]
     if (v == "0" || v == "") reset()
-    else if (v == "38" || v == "48" || v == "58") {
+    else if (v ~ /^[345]8:/) {
+      # The colon form xterm dumps: 38:5:N, and 38:2::R:G:B or 38:2:R:G:B.
+      m = split(v, q, ":")
+      if (q[2] == "5") c = q[1] ":5:" q[3]
+      else if (q[2] == "2") c = q[1] ":2:" q[m - 2] ":" q[m - 1] ":" q[m]
+      else c = v
+      if (q[1] == "38") fg = c; else if (q[1] == "48") bg = c; else us = c
+    } else if (v == "38" || v == "48" || v == "58") {
       c = v ":" p[i + 1]
       if (p[i + 1] == "5") { c = c ":" p[i + 2]; i += 2 }
       else if (p[i + 1] == "2") { c = c ":" p[i + 2] ":" p[i + 3] ":" p[i + 4]; i += 4 }
