@@ -81,10 +81,10 @@ void underline_in_style(Pen& pen, int value, bool xterm) {
 // place among the main ones: once one had some, it passes over the
 // sub-parameters of a later one at the wrong place and reads the others as
 // parameters of their own (4:1;4:3 is 30, 4 and 3).
-void ScreenModel::drop_kept_bright(Pen& pen) {
-  if (!(pen.flags & kept_bright)) return;
-  pen.flags &= static_cast<std::uint16_t>(~kept_bright);
-  pen.fg.r = static_cast<std::uint8_t>(pen.fg.r - 8);
+void ScreenModel::drop_kept_bright(Cursor& c) {
+  if (!c.kept_bright) return;
+  c.kept_bright = false;
+  c.pen.fg.r = static_cast<std::uint8_t>(c.pen.fg.r - 8);
 }
 
 void ScreenModel::sgr(const Sequence& s) {
@@ -106,7 +106,7 @@ void ScreenModel::sgr(const Sequence& s) {
     } else if (s.sub[i]) {
       continue;  // a sub-parameter nobody asked for
     }
-    if (resets_bright(p)) drop_kept_bright(pen);
+    if (resets_bright(p)) drop_kept_bright(cursor_);
     switch (p) {
       case 0: pen = Pen{}; break;
       case 1: pen.flags |= bold; break;

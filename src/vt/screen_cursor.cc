@@ -93,7 +93,7 @@ void ScreenModel::restore_cursor(const Cursor& from) {
   cursor_.wrap_pending = terminal_ == Terminal::xterm && from.wrap_pending && cursor_.col == cols_ - 1;
   // xterm works out the foreground again from the one set, without the
   // brightness a bold pen had left.
-  drop_kept_bright(cursor_.pen);
+  drop_kept_bright(cursor_);
 }
 
 // DSR: the status (5), or where the cursor is (6), from the region's top

@@ -314,7 +314,7 @@ void ScreenModel::fill_with_e() {
     pen.flags = 0;
     if (bright) {
       pen.fg.r = static_cast<std::uint8_t>(pen.fg.r + 8);
-      pen.flags = kept_bright;
+      cursor_.kept_bright = true;
     }
     if (pen.fg.type == Colour::rgb) pen.fg = Colour{};
     if (pen.bg.type == Colour::rgb) pen.bg = Colour{};

@@ -115,10 +115,6 @@ class ScreenModel : private OutputHandler {
     underline_shift = 8, underline_mask = 7 << 8,  // 0 none, 1 single ... 5 dashed
     line_drawing = 1 << 11,  // written in the DEC special graphics set
     double_underline = 1 << 12,  // xterm's, apart from the single one
-    // xterm itself: a bold pen's colour among the first eight, kept bright
-    // (as the next eight) when the screen alignment fill drops the bold,
-    // until an attribute or a foreground is set again.
-    kept_bright = 1 << 13,
   };
   struct Pen {
     std::uint16_t flags = 0;
@@ -189,6 +185,10 @@ class ScreenModel : private OutputHandler {
     bool g[2] = {false, false};
     int shift = 0;
     bool origin = false;  // origin mode, kept with a saved cursor
+    // xterm itself: the pen's colour among the first eight shown bright
+    // (as the next eight) though not bold, as the screen alignment fill
+    // leaves a bold pen, until an attribute or a foreground is set again.
+    bool kept_bright = false;
   };
 
   // What the parser finds: characters (handed over a batch at a time,
@@ -240,7 +240,7 @@ class ScreenModel : private OutputHandler {
   void clear_cells(int row, int from, int to, Clear how = Clear::erase);  // [from, to), mending cut wide characters
   void clear_rows(int from, int to, Clear how = Clear::erase);
   // The foreground set again, without the brightness kept from a bold.
-  static void drop_kept_bright(Pen& pen);
+  static void drop_kept_bright(Cursor& c);
   void settle_new_lines();
   static bool has_new_line_cells(const Rows& rows);
   void insert_cells(int n);

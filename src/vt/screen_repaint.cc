@@ -60,7 +60,7 @@ std::string pen_sgr(const ScreenModel::Pen& pen) {
 // reached with SO.
 constexpr const char* kPainting = "\x1b[?7l\x1b(B\x1b)0\x0f";
 
-constexpr std::uint16_t kSgrFlags = static_cast<std::uint16_t>(~(ScreenModel::line_drawing | ScreenModel::kept_bright));
+constexpr std::uint16_t kSgrFlags = static_cast<std::uint16_t>(~ScreenModel::line_drawing);
 bool same_look(const ScreenModel::Pen& a, const ScreenModel::Pen& b) {
   return (a.flags & kSgrFlags) == (b.flags & kSgrFlags) && a.fg == b.fg && a.bg == b.bg;
 }
@@ -258,9 +258,9 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
     out += c.origin ? "\x1b[?6h" : "\x1b[?6l";
     place(rows, c.row, c.col, c.wrap_pending && terminal_ == Terminal::xterm);
     // Saved as set, so that it comes back as the program's does.
-    Pen pen = c.pen;
-    drop_kept_bright(pen);
-    out += pen_sgr(pen);
+    Cursor as_set = c;
+    drop_kept_bright(as_set);
+    out += pen_sgr(as_set.pen);
     out += c.g[0] ? "\x1b(0" : "\x1b(B";
     out += c.g[1] ? "\x1b)0" : "\x1b)B";
     out += c.shift ? '\x0e' : '\x0f';
