@@ -358,7 +358,12 @@ void ScreenModel::append_cursor(std::string& out, Painter& painter) const {
     // The column by CR and CUF: xterm's CHA in origin mode would take the
     // cursor into the region.
     out += region_sequence(modes_);
+    // The saved cursor brings its pen and character sets: the painting's
+    // are set again, for a pending wrap written there.
     out += "\x1b" "8";
+    out += kPainting;
+    out += "\x1b[0m";
+    painter.start();
     if (row != saved_row) append_count(out, std::abs(row - saved_row), row > saved_row ? 'B' : 'A');
     out += '\r';
     if (col > 0) append_count(out, col, 'C');

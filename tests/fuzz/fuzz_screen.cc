@@ -69,6 +69,17 @@ bool blank_for_erased(const ScreenModel& a, const ScreenModel& b, int row, int c
          y.pen == erased;
 }
 
+// The cells of a new line come back as erased ones (which differ only in
+// xterm's dump and copies) where no line can be inserted for them: on a
+// screen of one row, and in the first row over a second one the model does
+// not know.
+bool erased_for_new_line(const ScreenModel& a, const ScreenModel& b, int row, int col) {
+  ScreenModel::Cell x = a.cell(row, col);
+  if (!x.empty || b.cell(row, col).empty) return false;
+  x.empty = false;
+  return x == b.cell(row, col) && (a.rows() < 2 || (row == 0 && !a.row_known(1)));
+}
+
 // Everything the repaint gives back: the cells of the rows the model
 // knows, the cursor and its pending wrap, the pen, the character sets and
 // the modes (but the left and right margins, which it leaves out, and a
@@ -79,7 +90,8 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
   for (int row = 0; cells && row < a.rows(); ++row) {
     if (!a.row_known(row)) continue;
     for (int col = 0; col < a.cols(); ++col)
-      if (!(b.cell(row, col) == a.cell(row, col)) && !blank_for_erased(a, b, row, col)) {
+      if (!(b.cell(row, col) == a.cell(row, col)) && !blank_for_erased(a, b, row, col) &&
+          !erased_for_new_line(a, b, row, col)) {
         const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
         std::fprintf(stderr, "U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d against U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d\n",
                      static_cast<unsigned>(x.ch), static_cast<unsigned>(x.mark[0]), x.width, x.pen.flags, x.pen.fg.type, x.pen.fg.r, x.pen.bg.type, x.pen.bg.r,
