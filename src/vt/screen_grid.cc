@@ -229,6 +229,7 @@ void ScreenModel::clear_cells(int row, int from, int to, Clear how) {
   // Copied from a row of blanks kept for the purpose: one copy for the
   // whole stretch.
   Cell b = cleared(how, to);
+  if (b.empty) new_lines_[alternate_] = true;
   if (blank_row_.size() != static_cast<std::size_t>(cols_) || !(blank_row_[0] == b)) {
     // Filled by doubling copies (the background changes often in coloured
     // output): a fill of cell after cell compiles to a loop that stalls on

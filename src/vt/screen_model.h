@@ -328,5 +328,7 @@ class ScreenModel : private OutputHandler {
   bool written_ = false;  // a character was written at last_row_, last_col_ (since a resize)
   std::size_t skipped_ = 0;
   std::string replies_;
+  // Per screen (normal, alternate): whether cells of a new line may be there.
+  bool new_lines_[2] = {false, false};
   std::vector<Cell> blank_row_;  // cols_ copies of the last blank erased with
 };

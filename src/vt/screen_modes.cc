@@ -114,6 +114,8 @@ void ScreenModel::keyboard_flags(const Sequence& s) {
 // xterm keeps the cells of a new line apart from erased ones only until
 // their screen is shown again.
 void ScreenModel::settle_new_lines() {
+  if (!new_lines_[alternate_]) return;
+  new_lines_[alternate_] = false;
   for (auto& r : screen())
     for (Cell& c : r.cells) c.empty = false;
 }

@@ -80,6 +80,28 @@ bool erased_for_new_line(const ScreenModel& a, const ScreenModel& b, int row, in
   return x == b.cell(row, col) && (a.rows() < 2 || (row == 0 && !a.row_known(1)));
 }
 
+// Under xterm an erased cell and a space of its colours differ only in
+// whether xterm counts the cell as written, which shows at the end of a
+// line alone: before a written cell they are the same. And the cells of a
+// new line after an erased end of a line come back erased (the EL that
+// clears the end clears them too), which shows nowhere.
+bool same_under_xterm(const ScreenModel& a, const ScreenModel& b, int row, int col) {
+  if (a.terminal() != ScreenModel::Terminal::xterm) return false;
+  ScreenModel::Cell x = a.cell(row, col), y = b.cell(row, col);
+  bool written_after = false, erased_before = false;
+  for (int c = col + 1; c < a.cols(); ++c) written_after = written_after || a.cell(row, c).ch != 0;
+  for (int c = col - 1; c >= 0 && a.cell(row, c).ch == 0; --c) erased_before = erased_before || !a.cell(row, c).empty;
+  if (x.empty && !y.empty && !written_after && erased_before) {
+    x.empty = false;
+    return x == y;
+  }
+  ScreenModel::Pen erased;
+  erased.fg = x.pen.fg;
+  erased.bg = x.pen.bg;
+  return written_after && x.ch == 0 && x.width == 1 && !x.empty && x.pen == erased && y.ch == ' ' && y.width == 1 &&
+         y.mark[0] == 0 && y.pen == erased;
+}
+
 // Everything the repaint gives back: the cells of the rows the model
 // knows, the cursor and its pending wrap, the pen, the character sets and
 // the modes (but the left and right margins, which it leaves out, and a
@@ -91,7 +113,7 @@ void compare(const ScreenModel& a, const ScreenModel& b, bool cells = true) {
     if (!a.row_known(row)) continue;
     for (int col = 0; col < a.cols(); ++col)
       if (!(b.cell(row, col) == a.cell(row, col)) && !blank_for_erased(a, b, row, col) &&
-          !erased_for_new_line(a, b, row, col)) {
+          !erased_for_new_line(a, b, row, col) && !same_under_xterm(a, b, row, col)) {
         const ScreenModel::Cell &x = a.cell(row, col), &y = b.cell(row, col);
         std::fprintf(stderr, "U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d against U+%04X+%04X width %d flags %x fg %d/%d bg %d/%d\n",
                      static_cast<unsigned>(x.ch), static_cast<unsigned>(x.mark[0]), x.width, x.pen.flags, x.pen.fg.type, x.pen.fg.r, x.pen.bg.type, x.pen.bg.r,
