@@ -452,11 +452,15 @@ void ScreenModel::write(char32_t c) {
     if (wrap) wrap_line();
   }
   if (cursor_.col + width > cols_) {
-    if (!wrap) {  // a wide character that does not fit is dropped
+    if (wrap) {
+      wrap_line();
+    } else if (terminal_ == Terminal::xterm && width == 2 && wide_run_col_ >= 0) {
+      // xterm writes it over the wide character just before it.
+      cursor_.col = wide_run_col_;
+    } else {  // a wide character that does not fit is dropped
       last_printed_ = 0;
       return;
     }
-    wrap_line();
   }
   if (modes_.insert) insert_cells(width);
   put(c, width);
@@ -464,6 +468,7 @@ void ScreenModel::write(char32_t c) {
   last_row_ = cursor_.row;
   written_ = true;
   last_col_ = cursor_.col;
+  wide_run_col_ = width == 2 ? cursor_.col : -1;
   cursor_.col += width;
   if (cursor_.col >= cols_) {
     cursor_.col = cols_ - 1;
@@ -501,6 +506,7 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
     if (cut) mend_row(r.cells, left_over());
     r.known = true;
     i += n;
+    wide_run_col_ = -1;
     last_printed_ = static_cast<unsigned char>(text[i - 1]);
     last_row_ = cursor_.row;
     written_ = true;
@@ -549,6 +555,7 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
         ++col;
       }
       if (written != 0) {
+        wide_run_col_ = -1;
         r.known = true;
         last_printed_ = written;
         last_row_ = cursor_.row;

@@ -120,6 +120,7 @@ std::size_t ScreenModel::skippable(const char* bytes, std::size_t length) const 
 }
 
 void ScreenModel::feed(const char* bytes, std::size_t length) {
+  wide_run_col_ = -1;
   std::size_t skip = skippable(bytes, length);
   if (skip) {
     parser_.feed("\r", 1, *this);

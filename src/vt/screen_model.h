@@ -326,6 +326,10 @@ class ScreenModel : private OutputHandler {
   char32_t last_printed_ = 0;
   int last_row_ = 0, last_col_ = 0;
   bool written_ = false;  // a character was written at last_row_, last_col_ (since a resize)
+  // The column of the wide character written last in this run of text (no
+  // control, sequence or read between), or -1: under xterm, without
+  // autowrap, a wide character that does not fit takes its place.
+  int wide_run_col_ = -1;
   std::size_t skipped_ = 0;
   std::string replies_;
   // Per screen (normal, alternate): whether cells of a new line may be there.

@@ -32,6 +32,7 @@ void ScreenModel::control(unsigned char c) {
     case 0x0f: shift(0); return;
     default: break;
   }
+  wide_run_col_ = -1;
   last_printed_ = 0;
   switch (c) {
     case '\b': backspace(); break;
@@ -46,6 +47,7 @@ void ScreenModel::sequence(const Sequence& s) {
   if (s.kind == Sequence::Kind::csi) csi(s);
   else escape(s);
   last_printed_ = 0;  // REP repeats only what was written just before it
+  wide_run_col_ = -1;
 }
 
 void ScreenModel::escape(const Sequence& s) {

@@ -308,3 +308,26 @@ TEST(XtermRules, DECALNKeepsABoldPensBrightColour) {
     EXPECT_TRUE(x.cell(0, 0).pen.fg == basic(c.fg)) << c.after;
   }
 }
+
+// xterm without autowrap writes a wide character that does not fit over
+// the wide one just before it in the same run of text, and drops it after a
+// narrow one or in a run of its own.
+TEST(XtermRules, AWideCharacterThatDoesNotFitTakesThePlaceOfTheOneBefore) {
+  struct Case {
+    const char* text;
+    int col;
+    const char* row;  // the row's text from column 75
+  };
+  const Case cases[] = {
+      {"ab\xe3\x81\x82\xf0\x9f\x99\x83Z", 75, "ab\xf0\x9f\x99\x83Z"},
+      {"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", 75, "\xe3\x81\x82\xe3\x81\x88"},
+      {"\xe3\x81\x82\xe3\x81\x84", 78, "   \xe3\x81\x84"},
+      {"\xc3\xa9\xe3\x81\x82\xc3\xbc", 78, "   \xc3\xa9\xc3\xbc"},
+      {"ab\xe3\x81\x82\x1b[m\xf0\x9f\x99\x83Z", 75, "ab\xe3\x81\x82Z"},
+  };
+  for (const Case& c : cases) {
+    ScreenModel m = fed_as(ScreenModel::Terminal::xterm,
+                           "\x1b[?7l\x1b[1;" + std::to_string(c.col + 1) + "H" + c.text);
+    EXPECT_EQ(m.row_text(0).substr(75), c.row) << c.text;
+  }
+}
