@@ -184,12 +184,18 @@ void ScreenModel::scroll_down(int from, int to, int n, Clear how) {
 }
 
 void ScreenModel::line_feed() {
-  if (cursor_.row == bottom()) scroll_up(top(), bottom(), 1);
+  if (cursor_.row == bottom()) {
+    gather_scroll(1);
+    scroll_up(top(), bottom(), 1);
+  }
   else if (cursor_.row < rows_ - 1) ++cursor_.row;
 }
 
 void ScreenModel::reverse_line_feed() {
-  if (cursor_.row == top()) scroll_down(top(), bottom(), 1);
+  if (cursor_.row == top()) {
+    gather_scroll(-1);
+    scroll_down(top(), bottom(), 1);
+  }
   else if (cursor_.row > 0) --cursor_.row;
 }
 
@@ -256,6 +262,7 @@ void ScreenModel::clear_rows(int from, int to, Clear how) {
 // off (3). tmux moves the screen into its history, past what a grow takes
 // back, when it is cleared whole or from the top.
 void ScreenModel::erase_display(int how, bool past_end) {
+  draw_scrolls();
   bool into_history = terminal_ == Terminal::tmux && !alternate_;
   switch (how) {
     case 0:
@@ -279,8 +286,11 @@ void ScreenModel::erase_display(int how, bool past_end) {
 // EL: from the cursor (0), up to it (1) or the whole row (2).
 void ScreenModel::erase_line(int how, bool past_end) {
   switch (how) {
-    case 0: clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_); break;
-    case 1: clear_cells(cursor_.row, 0, cursor_.col + 1, Clear::erase_in_line); break;
+    case 0:
+      row_to_redraw();
+      clear_cells(cursor_.row, past_end ? cols_ : cursor_.col, cols_);
+      break;
+    case 1: clear_cells(cursor_.row, 0, cursor_.col + 1, row_to_redraw() ? Clear::erase : Clear::erase_in_line); break;
     case 2: clear_cells(cursor_.row, 0, cols_); break;
     default: break;
   }
@@ -294,9 +304,9 @@ void ScreenModel::insert_or_delete_lines(int n, bool insert) {
   bool inside = cursor_.row >= top() && cursor_.row <= bottom();
   if (!inside && !tmux) return;
   int last = inside ? bottom() : rows_ - 1;
-  // xterm does an IL at the top row, and a DL at the top of the region, as
-  // it scrolls, and its lines come in erased as a scroll's do.
-  Clear how = (insert ? cursor_.row == 0 : cursor_.row == top()) ? Clear::erase : Clear::new_line;
+  // xterm gathers an IL at the top row, and a DL at the top of the region,
+  // with its scrolls, and its lines come in erased as a scroll's do.
+  Clear how = inside && gather_lines(n, insert) ? Clear::erase : Clear::new_line;
   if (insert) scroll_down(cursor_.row, last, n, how);
   else scroll_up(cursor_.row, last, n, false, how);
   if (!tmux) cursor_.col = 0;
@@ -338,6 +348,7 @@ void ScreenModel::insert_characters(int n) {
 
 // xterm's inserted cells are spaces it counts as written.
 void ScreenModel::insert_cells(int n) {
+  row_to_redraw();
   n = std::min(n, cols_ - cursor_.col);
   auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
   Cell inserted = blank();
@@ -349,6 +360,7 @@ void ScreenModel::insert_cells(int n) {
 }
 
 void ScreenModel::delete_cells(int n) {
+  row_to_redraw();
   n = std::min(n, cols_ - cursor_.col);
   auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
   r.cells.erase(r.cells.begin() + cursor_.col, r.cells.begin() + cursor_.col + n);
@@ -358,6 +370,7 @@ void ScreenModel::delete_cells(int n) {
 }
 
 void ScreenModel::put(char32_t c, int width) {
+  if (scroll_amt_ || refresh_amt_) row_to_redraw();
   auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
   std::size_t at = static_cast<std::size_t>(cursor_.col);
   bool cut = r.cells[at].width == 0 || r.cells[at + static_cast<std::size_t>(width) - 1].width == 2;
@@ -493,6 +506,7 @@ void ScreenModel::print_ascii(const char* text, std::size_t length) {
       write(static_cast<unsigned char>(text[i++]));
       continue;
     }
+    if (scroll_amt_ || refresh_amt_) row_to_redraw();
     auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
     std::size_t n = std::min(static_cast<std::size_t>(cols_ - cursor_.col), length - i);
     Cell* cells = r.cells.data() + cursor_.col;
@@ -538,6 +552,7 @@ void ScreenModel::print_text(const char32_t* text, std::size_t length) {
   std::size_t i = 0;
   while (i < length) {
     if (!insert && !cursor_.wrap_pending && cursor_.col < last) {
+      if (scroll_amt_ || refresh_amt_) row_to_redraw();
       auto& r = screen()[static_cast<std::size_t>(cursor_.row)];
       Cell* cells = r.cells.data();
       int col = cursor_.col;

@@ -40,6 +40,7 @@ void ScreenModel::cursor(int& row, int& col) const {
 }
 
 void ScreenModel::resize(int rows, int cols) {
+  draw_scrolls();
   rows = std::clamp(rows, 1, kMaxRows);
   cols = std::clamp(cols, 1, kMaxColumns);
   if (rows == rows_ && cols == cols_) return;
@@ -127,6 +128,7 @@ void ScreenModel::feed(const char* bytes, std::size_t length) {
     skipped_ += skip;
   }
   parser_.feed(bytes + skip, length - skip, *this);
+  draw_scrolls();  // xterm draws what it gathered once it has read all
 }
 
 std::string ScreenModel::row_text(int row) const {

@@ -241,6 +241,12 @@ class ScreenModel : private OutputHandler {
   void clear_rows(int from, int to, Clear how = Clear::erase);
   // The foreground set again, without the brightness kept from a bold.
   static void drop_kept_bright(Cursor& c);
+  // xterm's jump scroll (screen_jump_scroll.cc).
+  bool jump_scrolls() const;
+  void draw_scrolls();
+  void gather_scroll(int n);
+  bool gather_lines(int n, bool insert);
+  bool row_to_redraw();
   void settle_new_lines();
   static bool has_new_line_cells(const Rows& rows);
   void insert_cells(int n);
@@ -330,6 +336,10 @@ class ScreenModel : private OutputHandler {
   // control, sequence or read between), or -1: under xterm, without
   // autowrap, a wide character that does not fit takes its place.
   int wide_run_col_ = -1;
+  // xterm's scrolls gathered and not yet drawn, as xterm counts them: the
+  // lines scrolled (negative: down) and the rows to draw again.
+  int scroll_amt_ = 0, refresh_amt_ = 0;
+  bool smooth_scroll_ = false;  // DECSCLM, under xterm
   std::size_t skipped_ = 0;
   std::string replies_;
   // Per screen (normal, alternate): whether cells of a new line may be there.

@@ -20,6 +20,10 @@ void ScreenModel::set_private_mode(int mode, bool on) {
       modes_.origin = on;
       move_to(on ? top() : 0, 0);
       break;
+    case 4:  // DECSCLM: smooth scrolling, which xterm does without gathering
+      draw_scrolls();
+      smooth_scroll_ = on;
+      break;
     case 7: modes_.autowrap = on; break;
     case 12: modes_.cursor_blink = on; break;
     case 25: cursor_visible_ = on; break;
@@ -62,6 +66,7 @@ void ScreenModel::set_region(int top, int bottom) {
 // under tmux, which takes it to the screen's corner even then.
 void ScreenModel::set_scroll_region(int first, int last) {
   if (first >= last) return;
+  draw_scrolls();
   if (first == 1 && last == rows_) set_region(0, 0);
   else set_region(first, last);
   move_to(modes_.origin && terminal_ == Terminal::xterm ? top() : 0, 0);
@@ -148,6 +153,7 @@ void ScreenModel::show_normal_screen() {
 // pending at the last column survives only the way in without a save.
 void ScreenModel::switch_screen(int mode, bool alternate) {
   const bool with_cursor = mode == 1049;
+  draw_scrolls();
   if (terminal_ == Terminal::xterm) {
     const bool was_alternate = alternate_;
     if (alternate) {
@@ -236,6 +242,8 @@ void ScreenModel::soft_reset() {
 // tmux clears the screen it is on and keeps the normal screen's saved
 // cursor.
 void ScreenModel::full_reset() {
+  draw_scrolls();
+  smooth_scroll_ = false;
   modes_ = TerminalModes{};
   cursor_ = Cursor{};
   saved_ = Cursor{};

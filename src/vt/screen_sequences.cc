@@ -117,11 +117,20 @@ void ScreenModel::csi_plain(const Sequence& s, bool past_end) {
     case 'Z': tab_back(n); break;
     case 'J': erase_display(how, past_end); break;
     case 'K': erase_line(how, past_end); break;
-    case 'X': if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_), Clear::erase_in_line); break;
+    case 'X':
+      if (!past_end) clear_cells(cursor_.row, cursor_.col, cursor_.col + std::min(n, cols_), row_to_redraw() ? Clear::erase : Clear::erase_in_line);
+      break;
     case 'P': if (!past_end) delete_cells(n); break;
     case 'L': case 'M': insert_or_delete_lines(n, s.final == 'L'); break;
-    case 'S': scroll_up(top(), bottom(), n); break;
-    case 'T': if (s.count <= 1) scroll_down(top(), bottom(), n); break;
+    case 'S':
+      gather_scroll(n);
+      scroll_up(top(), bottom(), n);
+      break;
+    case 'T':
+      if (s.count > 1) break;
+      gather_scroll(-n);
+      scroll_down(top(), bottom(), n);
+      break;
     case 'b': repeat(n, past_end); break;
     case 'c': if (how == 0) reply("\x1b[?1;2c"); break;
     case 'g': clear_tabs(how); break;
@@ -129,7 +138,14 @@ void ScreenModel::csi_plain(const Sequence& s, bool past_end) {
       for (int i = 0; i < s.count; ++i)
         if (s.values[i] == 4) set_insert(s.final == 'h');
       break;
-    case 'm': sgr(s); break;
+    case 'm': {
+      // xterm draws its gathered scrolls before a new background, which
+      // their lines must not take.
+      Colour background = cursor_.pen.bg;
+      sgr(s);
+      if (!(cursor_.pen.bg == background)) draw_scrolls();
+      break;
+    }
     case 'n': report(how); break;
     case 'r': set_scroll_region(n, std::min(s.value(1, rows_), rows_)); break;
     case 's': if (s.count == 0) save_cursor(saved_slot()); break;

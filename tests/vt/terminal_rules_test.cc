@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 ScreenModel fed(const std::string& bytes) {
@@ -329,5 +330,35 @@ TEST(XtermRules, AWideCharacterThatDoesNotFitTakesThePlaceOfTheOneBefore) {
     ScreenModel m = fed_as(ScreenModel::Terminal::xterm,
                            "\x1b[?7l\x1b[1;" + std::to_string(c.col + 1) + "H" + c.text);
     EXPECT_EQ(m.row_text(0).substr(75), c.row) << c.text;
+  }
+}
+
+// xterm gathers scrolls until it has read all it has: an erase in a row the
+// scrolls will draw again counts no cell as written, and an IL next to a
+// reverse scroll is gathered with it (its line erased, not new); drawn once
+// the read ends, or when another row is written, or with smooth scrolling.
+TEST(XtermRules, ScrollsGatheredUntilTheReadEnds) {
+  using T = ScreenModel::Terminal;
+  struct Case {
+    std::vector<std::string> reads;
+    int row, col;
+    char32_t ch;
+    bool empty;
+  };
+  const Case cases[] = {
+      {{"A\x1b[25H\n\x1b[25;5H\x1b[3X"}, 24, 5, 0, false},
+      {{"A\x1b[25H\n", "\x1b[25;5H\x1b[3X"}, 24, 5, U' ', false},
+      {{"A\x1b[25H\n\x1b[10;5H\x1b[3X"}, 9, 5, U' ', false},
+      {{"A\x1b[25H\n\x1b[24;5H\x1b[3X"}, 23, 5, 0, false},
+      {{"A\x1b[H\x1bM\x1b[2H\x1b[L"}, 1, 5, 0, false},
+      {{"A\x1b[H\x1bM", "\x1b[2H\x1b[L"}, 1, 5, 0, true},
+      {{"A\x1b[?4h\x1b[H\x1b[L"}, 0, 5, 0, true},
+  };
+  for (const Case& c : cases) {
+    ScreenModel m(25, 80);
+    m.set_terminal(T::xterm, true);
+    for (const std::string& bytes : c.reads) m.feed(bytes.data(), bytes.size());
+    EXPECT_EQ(m.cell(c.row, c.col).ch, c.ch) << c.reads.back();
+    EXPECT_EQ(m.cell(c.row, c.col).empty, c.empty) << c.reads.back();
   }
 }
