@@ -87,6 +87,11 @@ void ScreenModel::drop_kept_bright(Cursor& c) {
   c.pen.fg.r = static_cast<std::uint8_t>(c.pen.fg.r - 8);
 }
 
+ScreenModel::Pen ScreenModel::pen_as_set(Cursor c) {
+  drop_kept_bright(c);
+  return c.pen;
+}
+
 void ScreenModel::sgr(const Sequence& s) {
   const bool xterm = terminal_ == Terminal::xterm, xterm_itself = xterm && xterm_itself_;
   Pen& pen = cursor_.pen;

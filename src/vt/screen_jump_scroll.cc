@@ -7,56 +7,41 @@
 // with smooth scrolling (DECSCLM).
 #include "vt/screen_model.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 bool ScreenModel::jump_scrolls() const { return terminal_ == Terminal::xterm && !smooth_scroll_; }
 
 void ScreenModel::draw_scrolls() { scroll_amt_ = refresh_amt_ = 0; }
 
-// A scroll up by `n` lines (negative: down) of the region.
+// Adds `n` lines (negative: down) to those gathered, drawing those first
+// where the rows to draw again would pass `limit`.
+void ScreenModel::add_gathered(int n, int limit) {
+  if (std::abs(refresh_amt_) + std::abs(n) > limit) draw_scrolls();
+  scroll_amt_ += n;
+  refresh_amt_ += n;
+}
+
+// A scroll up by `n` lines (negative: down) of the region; a scroll the
+// other way than those gathered has them drawn first.
 void ScreenModel::gather_scroll(int n) {
-  if (!jump_scrolls()) return;
+  if (!jump_scrolls() || n == 0) return;
   int height = bottom() - top() + 1;
-  if (n > 0) {
-    n = std::min(n, height);
-    if (scroll_amt_ > 0) {
-      if (refresh_amt_ + n > height) draw_scrolls();
-      scroll_amt_ += n;
-      refresh_amt_ += n;
-    } else {
-      draw_scrolls();
-      scroll_amt_ = refresh_amt_ = n;
-    }
-  } else if (n < 0) {
-    n = std::min(-n, height);
-    if (scroll_amt_ < 0) {
-      if (-refresh_amt_ + n > height) draw_scrolls();
-      scroll_amt_ -= n;
-      refresh_amt_ -= n;
-    } else {
-      draw_scrolls();
-      scroll_amt_ = refresh_amt_ = -n;
-    }
-  }
+  n = std::clamp(n, -height, height);
+  if (n > 0 ? scroll_amt_ <= 0 : scroll_amt_ >= 0) draw_scrolls();
+  add_gathered(n, height);
 }
 
 // IL (`insert`) or DL of `n` lines at the cursor's row: whether it is
-// gathered with the scrolls.
+// gathered with the scrolls (an IL with those down, at the rows they
+// bring in; a DL with those up, at the region's top).
 bool ScreenModel::gather_lines(int n, bool insert) {
   if (!jump_scrolls()) return false;
   n = std::min(n, bottom() - cursor_.row + 1);
-  if (insert && scroll_amt_ <= 0 && cursor_.row <= -refresh_amt_) {
-    if (-refresh_amt_ + n > rows_) draw_scrolls();
-    scroll_amt_ -= n;
-    refresh_amt_ -= n;
-    return true;
-  }
-  if (!insert && scroll_amt_ >= 0 && cursor_.row == top()) {
-    if (refresh_amt_ + n > rows_) draw_scrolls();
-    scroll_amt_ += n;
-    refresh_amt_ += n;
-    return true;
-  }
-  draw_scrolls();
-  return false;
+  bool gathered = insert ? scroll_amt_ <= 0 && cursor_.row <= -refresh_amt_ : scroll_amt_ >= 0 && cursor_.row == top();
+  if (gathered) add_gathered(insert ? -n : n, rows_);
+  else draw_scrolls();
+  return gathered;
 }
 
 // Whether the cursor's row is one the gathered scrolls will draw again: the

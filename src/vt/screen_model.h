@@ -241,9 +241,11 @@ class ScreenModel : private OutputHandler {
   void clear_rows(int from, int to, Clear how = Clear::erase);
   // The foreground set again, without the brightness kept from a bold.
   static void drop_kept_bright(Cursor& c);
+  static Pen pen_as_set(Cursor c);  // the pen without it
   // xterm's jump scroll (screen_jump_scroll.cc).
   bool jump_scrolls() const;
   void draw_scrolls();
+  void add_gathered(int n, int limit);
   void gather_scroll(int n);
   bool gather_lines(int n, bool insert);
   bool row_to_redraw();

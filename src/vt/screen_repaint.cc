@@ -83,6 +83,12 @@ class ScreenModel::Painter {
     current_ = Pen{};
     shifted_ = false;
   }
+  // The terminal's pen plain and the painting's character sets again,
+  // where a cursor brought back has changed them.
+  void reset() {
+    out_ += "\x1b[0m\x1b(B\x1b)0\x0f";
+    start();
+  }
   void use(const Pen& pen) {
     if (!same_look(pen, current_)) {
       out_ += pen_sgr(pen);
@@ -239,8 +245,7 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
       return;
     }
     append_move(out, row, pending_column(rows, row));
-    out += "\x1b[0m\x1b(B\x1b)0\x0f";
-    painter.start();
+    painter.reset();
     append_pending_wrap(out, painter, rows, row);
   };
   // Once saved, an erased cell that a pending wrap was written over is
@@ -257,10 +262,7 @@ void ScreenModel::append_saved_cursors(std::string& out) const {
   auto set_up = [&](const Rows& rows, const Cursor& c) {
     out += c.origin ? "\x1b[?6h" : "\x1b[?6l";
     place(rows, c.row, c.col, c.wrap_pending && terminal_ == Terminal::xterm);
-    // Saved as set, so that it comes back as the program's does.
-    Cursor as_set = c;
-    drop_kept_bright(as_set);
-    out += pen_sgr(as_set.pen);
+    out += pen_sgr(pen_as_set(c));  // so that it comes back as the program's does
     out += c.g[0] ? "\x1b(0" : "\x1b(B";
     out += c.g[1] ? "\x1b)0" : "\x1b)B";
     out += c.shift ? '\x0e' : '\x0f';
@@ -361,9 +363,7 @@ void ScreenModel::append_cursor(std::string& out, Painter& painter) const {
     // The saved cursor brings its pen and character sets: the painting's
     // are set again, for a pending wrap written there.
     out += "\x1b" "8";
-    out += kPainting;
-    out += "\x1b[0m";
-    painter.start();
+    painter.reset();
     if (row != saved_row) append_count(out, std::abs(row - saved_row), row > saved_row ? 'B' : 'A');
     out += '\r';
     if (col > 0) append_count(out, col, 'C');
